@@ -1,0 +1,96 @@
+// The processor thread: reset, the run loop, interrupt acceptance and the
+// illegal-instruction report.
+#include "core/log_stream.h"
+#include "core/os.h"
+#include "core/processor.h"
+
+void ProcessorCore::cpuThreadMain() {
+    reset();
+    controlFlags().store(INITIAL_CONTROL_FLAGS, std::memory_order_relaxed);
+    runLoop();
+}
+
+void ProcessorCore::reset() {
+    stackPointer() = readLong(0);
+    pc() = readLong(4);
+    sr() = SR_S;
+}
+
+void ProcessorCore::runLoop() {
+    for (;;) {
+        if (!runLoopPass()) os::sleepMs(1);
+    }
+}
+
+bool ProcessorCore::runLoopPass() {
+    uint32_t f = flags();
+    if (f & PROCESSOR_ACTIVE) {
+        if ((f & DISP_ENABLE_INTRPT) && (runPassCounter & 0x1F) == 0) acceptInterrupts();
+        runPassCounter++;
+        executeInstruction();
+        f = flags();
+        if (f & DISP_REGISTER) [[unlikely]]
+            dumpRegisters();
+        if (flagSet(DISP_ENABLE_BRKPOINT)) {
+            uint32_t at = pc();
+            for (auto& slot : breakpoints) {
+                uint32_t b = slot.load(std::memory_order_relaxed);
+                if (b != 0 && b == at) [[unlikely]] {
+                    clearFlags(PROCESSOR_ACTIVE);
+                    logStream.print("Break @ %08X\n", at);
+                }
+            }
+        }
+        return true;
+    }
+    if (f & SINGLE_STEP) {
+        clearFlags(SINGLE_STEP);
+        if (flagSet(DISP_ENABLE_INTRPT)) acceptInterrupts();
+        executeInstruction();
+        if (flagSet(DISP_REGISTER)) dumpRegisters();
+        return true;
+    }
+    return false;
+}
+
+void ProcessorCore::enterException(uint32_t vectorAddress, uint32_t newMask) {
+    uint32_t oldSr = sr();
+    if (!(oldSr & SR_S)) {
+        usp() = stackPointer();
+        stackPointer() = ssp();
+    }
+    uint32_t sp = stackPointer() - 6;
+    stackPointer() = sp;
+    writeWord(sp, static_cast<uint16_t>(oldSr));
+    writeLong(sp + 2, pc());
+    sr() = (oldSr & ~SR_INTERRUPT_MASK) | SR_S | ((newMask > 7 ? 7 : newMask) << 8);
+    pc() = readLong(vectorAddress);
+}
+
+void ProcessorCore::acceptInterrupts() {
+    if (interruptRequests[NMI_REQUEST].load(std::memory_order_relaxed) & IRQ_PENDING) {
+        if (flagSet(DISP_CODE)) logStream.write("<INT>\tNMI\n");
+        enterException(NMI_REQUEST * 4, 7);
+        interruptRequests[NMI_REQUEST].fetch_and(static_cast<uint8_t>(~IRQ_PENDING), std::memory_order_relaxed);
+        return;
+    }
+    uint32_t level = (sr() & SR_INTERRUPT_MASK) >> 8;
+    int chosen = -1;
+    for (uint32_t v = FIRST_MASKABLE_REQUEST; v <= LAST_MASKABLE_REQUEST; v++) {
+        uint8_t request = interruptRequests[v].load(std::memory_order_relaxed);
+        if ((request & IRQ_PENDING) && (request & IRQ_LEVEL_MASK) >= level) {
+            chosen = static_cast<int>(v);
+            level = request & IRQ_LEVEL_MASK;
+        }
+    }
+    if (chosen < 0) return;
+    if (flagSet(DISP_DEVICE_ACCESS)) logStream.print("<M68K INT>\t%02X\n", chosen);
+    enterException(static_cast<uint32_t>(chosen) * 4, level);
+    interruptRequests[chosen].fetch_and(static_cast<uint8_t>(~IRQ_PENDING), std::memory_order_relaxed);
+}
+
+void ProcessorCore::reportIllegalInstruction() {
+    uint16_t code = readWord(pc());
+    logStream.print("<MC68K>\tgic addr=%08X code=%04X\n", pc(), code);
+    clearFlags(PROCESSOR_ACTIVE);
+}

@@ -1,0 +1,179 @@
+// The emulated machine's whole processor state, its bus and its debug dumps.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/devices.h"
+
+// ---- page table ----
+
+constexpr uint32_t PAGE_SIZE = 0x10000;
+constexpr uint32_t PAGE_COUNT = 65536;
+constexpr uint32_t PAGE_READABLE = 0x80000000;
+constexpr uint32_t PAGE_WRITABLE = 0x00000002;
+constexpr uint32_t PAGE_MEMORY = 0x00000001;
+
+struct PageEntry {
+    Device* device;
+    uint32_t access;
+    uint32_t mask;
+    uint8_t* base;
+};
+
+void mapPages(uint8_t space, uint16_t firstPage, uint16_t pageCount, uint32_t access, uint32_t mask,
+              Device* device, uint8_t* base);
+void buildMemoryMap();
+
+// ---- register file ----
+
+enum RegisterIndex : uint8_t {
+    REG_PC = 0,
+    REG_SR = 1,
+    REG_CONTROL_FLAGS = 2,
+    REG_DISASM_CURSOR = 3,
+    REG_D0 = 4,
+    REG_A0 = 12,
+    REG_USP = 20,
+    REG_SSP = 21,
+    REGISTER_FILE_SIZE = 22,
+};
+
+// Status register bits.
+constexpr uint32_t SR_C = 0x0001;
+constexpr uint32_t SR_V = 0x0002;
+constexpr uint32_t SR_Z = 0x0004;
+constexpr uint32_t SR_N = 0x0008;
+constexpr uint32_t SR_X = 0x0010;
+constexpr uint32_t SR_INTERRUPT_MASK = 0x0700;
+constexpr uint32_t SR_S = 0x2000;
+constexpr uint32_t SR_T = 0x8000;
+
+// Control flags.
+constexpr uint32_t PROCESSOR_ACTIVE = 0x0001;
+constexpr uint32_t DISP_ENABLE_INTRPT = 0x0004;
+constexpr uint32_t DISP_ENABLE_BRKPOINT = 0x0008;
+constexpr uint32_t SINGLE_STEP = 0x0010;
+constexpr uint32_t DISP_REGISTER = 0x1000;
+constexpr uint32_t DISP_DEVICE_ACCESS = 0x2000;
+constexpr uint32_t DISP_CODE = 0x4000;
+constexpr uint32_t DISP_JUMP_CODE = 0x8000;
+constexpr uint32_t INITIAL_CONTROL_FLAGS = DISP_DEVICE_ACCESS | DISP_ENABLE_BRKPOINT | DISP_ENABLE_INTRPT;
+
+// Interrupt-request bytes, indexed by exception vector number.
+constexpr uint8_t IRQ_PENDING = 0x80;
+constexpr uint8_t IRQ_LEVEL_MASK = 0x0F;
+constexpr uint32_t NMI_REQUEST = 11;
+constexpr uint32_t FIRST_MASKABLE_REQUEST = 24;
+constexpr uint32_t LAST_MASKABLE_REQUEST = 31;
+
+constexpr int BREAKPOINT_COUNT = 4;
+
+class ProcessorCore {
+public:
+    PageEntry pageTable[PAGE_COUNT];
+    std::atomic<uint8_t> interruptRequests[256];
+    // pc, sr, controlFlags, disasmCursor, D0-D7, A0-A7, usp, ssp, addressed by RegisterIndex.
+    uint32_t registerFile[REGISTER_FILE_SIZE];
+    uint32_t previousSr;
+    std::atomic<uint64_t> instructionCount;
+    std::atomic<uint32_t> breakpoints[BREAKPOINT_COUNT];
+
+    // ---- named views of the register file ----
+    uint32_t& pc() { return registerFile[REG_PC]; }
+    uint32_t& sr() { return registerFile[REG_SR]; }
+    uint32_t& disasmCursor() { return registerFile[REG_DISASM_CURSOR]; }
+    uint32_t& usp() { return registerFile[REG_USP]; }
+    uint32_t& ssp() { return registerFile[REG_SSP]; }
+    uint32_t* dataRegisters() { return &registerFile[REG_D0]; }
+    uint32_t* addressRegisters() { return &registerFile[REG_A0]; }
+    uint32_t& d(unsigned n) { return registerFile[REG_D0 + n]; }
+    uint32_t& a(unsigned n) { return registerFile[REG_A0 + n]; }
+    // D0-D7 then A0-A7, as an index register number selects them.
+    uint32_t& generalRegister(unsigned n) { return registerFile[REG_D0 + n]; }
+    uint32_t& stackPointer() { return registerFile[REG_A0 + 7]; }
+
+    // The control flag word is shared between threads.
+    std::atomic_ref<uint32_t> controlFlags() { return std::atomic_ref<uint32_t>(registerFile[REG_CONTROL_FLAGS]); }
+    uint32_t flags() const {
+        return std::atomic_ref<const uint32_t>(registerFile[REG_CONTROL_FLAGS]).load(std::memory_order_relaxed);
+    }
+    bool flagSet(uint32_t flag) const { return (flags() & flag) != 0; }
+    void setFlags(uint32_t bits) { controlFlags().fetch_or(bits, std::memory_order_relaxed); }
+    void clearFlags(uint32_t bits) { controlFlags().fetch_and(~bits, std::memory_order_relaxed); }
+    void toggleFlags(uint32_t bits) { controlFlags().fetch_xor(bits, std::memory_order_relaxed); }
+
+    void setRegister(uint8_t index, uint32_t value);
+
+    // ---- bus ----
+    uint8_t readByte(uint32_t address) {
+        const PageEntry& e = pageTable[address >> 16];
+        if (e.access & PAGE_READABLE) [[likely]]
+            return e.device->read8(e.base, address & e.mask);
+        return refusedRead(address, 1);
+    }
+    uint16_t readWord(uint32_t address) {
+        const PageEntry& e = pageTable[address >> 16];
+        if (e.access & PAGE_READABLE) [[likely]]
+            return e.device->read16(e.base, address & e.mask);
+        return static_cast<uint16_t>(refusedRead(address, 2));
+    }
+    uint32_t readLong(uint32_t address) {
+        const PageEntry& e = pageTable[address >> 16];
+        if (e.access & PAGE_READABLE) [[likely]]
+            return e.device->read32(e.base, address & e.mask);
+        return refusedRead(address, 4);
+    }
+    void writeByte(uint32_t address, uint8_t value) {
+        const PageEntry& e = pageTable[address >> 16];
+        if (e.access & PAGE_WRITABLE) [[likely]]
+            return e.device->write8(e.base, address & e.mask, value);
+        refusedWrite(address, value, 1);
+    }
+    void writeWord(uint32_t address, uint16_t value) {
+        const PageEntry& e = pageTable[address >> 16];
+        if (e.access & PAGE_WRITABLE) [[likely]]
+            return e.device->write16(e.base, address & e.mask, value);
+        refusedWrite(address, value, 2);
+    }
+    void writeLong(uint32_t address, uint32_t value) {
+        const PageEntry& e = pageTable[address >> 16];
+        if (e.access & PAGE_WRITABLE) [[likely]]
+            return e.device->write32(e.base, address & e.mask, value);
+        refusedWrite(address, value, 4);
+    }
+
+    // ---- condition codes of addition and subtraction ----
+    void setFlagsAdd8(uint8_t destination, uint8_t source);
+    void setFlagsAdd16(uint16_t destination, uint16_t source);
+    void setFlagsAdd32(uint32_t destination, uint32_t source);
+    void setFlagsSub8(uint8_t destination, uint8_t source);
+    void setFlagsSub16(uint16_t destination, uint16_t source);
+    void setFlagsSub32(uint32_t destination, uint32_t source);
+
+    // ---- processor thread ----
+    [[noreturn]] void cpuThreadMain();
+    void reset();
+    [[noreturn]] void runLoop();
+    // One pass of the run loop; returns false when it found nothing to do.
+    bool runLoopPass();
+    void acceptInterrupts();
+    void reportIllegalInstruction();
+    // Pushes the six-byte exception frame and loads pc from the vector.
+    void enterException(uint32_t vectorAddress, uint32_t newMask);
+
+    // ---- interpreter ----
+    void executeInstruction();
+
+    // ---- dumps ----
+    void dumpRegisters();
+    void dumpMemory(uint32_t start);
+    void saveMemory(uint32_t first, uint32_t second, const char* fileName);
+
+private:
+    uint8_t runPassCounter;
+    [[gnu::cold, gnu::noinline]] uint32_t refusedRead(uint32_t address, int size);
+    [[gnu::cold, gnu::noinline]] void refusedWrite(uint32_t address, uint32_t value, int size);
+};
+
+extern ProcessorCore processorCore;

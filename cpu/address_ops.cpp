@@ -1,0 +1,3 @@
+#include "cpu/families.h"
+
+InstructionHandler selectAddressHandler(const Decoded&) { return nullptr; }

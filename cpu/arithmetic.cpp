@@ -1,0 +1,3 @@
+#include "cpu/families.h"
+
+InstructionHandler selectArithmeticHandler(const Decoded&) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "cpu/families.h"
+
+InstructionHandler selectBitHandler(const Decoded&) { return nullptr; }

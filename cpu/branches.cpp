@@ -1,0 +1,3 @@
+#include "cpu/families.h"
+
+InstructionHandler selectBranchHandler(const Decoded&) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "cpu/families.h"
+
+InstructionHandler selectCompareHandler(const Decoded&) { return nullptr; }

@@ -1,0 +1,68 @@
+// The listing line that shows one instruction, shared by the interpreter's
+// trace and the disassembler: the word column, the operand notation and the
+// mnemonic names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cpu/operands.h"
+
+constexpr int WORD_COLUMN_WIDTH = 25;
+constexpr int MAX_INSTRUCTION_WORDS = 5;
+constexpr const char* UNKNOWN_INSTRUCTION_TEXT = "???\n";
+constexpr const char* USER_STATE_TRAP_MESSAGE = "<User State! TRAP!>\n";
+
+// The five word-column formats, by word count 1-5.
+extern const char* const WORD_COLUMN_FORMATS[MAX_INSTRUCTION_WORDS];
+
+// Formats the column of the words at address, address + 2, ... (read
+// through the bus) into out, which holds at least WORD_COLUMN_WIDTH + 1 bytes.
+void formatWordColumn(ProcessorCore& c, char* out, uint32_t address, int words);
+void writeWordColumn(ProcessorCore& c, uint32_t address, int words);
+
+// ".B", ".W", ".L"; "" for size 0.
+const char* sizeSuffix(int size);
+
+// Condition mnemonics by condition field 0-15: "T", "F", "HI", ... "LE".
+extern const char* const CONDITION_NAMES[16];
+// Branch mnemonics by condition field: "BRA", "BSR", "BHI", ... "BLE".
+extern const char* const BRANCH_NAMES[16];
+// Shift and rotate mnemonics by kind (0-3) * 2 + left.
+extern const char* const SHIFT_NAMES[8];
+
+// Extension words of a mode at run time (the disassembler's view).
+int operandWords(Mode m, int size);
+
+// One mnemonic text, built piece by piece in the 68000 assembler notation.
+class MnemonicText {
+public:
+    MnemonicText& text(const char* s);
+    MnemonicText& format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The mnemonic, its size suffix (none for size 0) and one blank.
+    MnemonicText& mnemonic(const char* name, int size = 0);
+    // The operand in its notation; its extension words are read again through
+    // the bus at ext, which then moves past them.
+    MnemonicText& operand(ProcessorCore& c, Mode m, unsigned reg, int size, uint32_t& ext);
+    MnemonicText& comma() { return text(","); }
+
+    const char* str() const { return buf; }
+    size_t size() const { return length; }
+    void clear() { length = 0; buf[0] = '\0'; }
+
+    // Writes the text followed by "\n". A listing line writes its word column
+    // first (writeWordColumn), then builds and writes its text, so the bus
+    // notes of the re-reads fall between the pieces they belong to.
+    void write();
+
+private:
+    char buf[4096] = {};
+    size_t length = 0;
+};
+
+// The listing of the common two-operand shape: "NAME.S src,dst\n", with the
+// column of the whole instruction. Handlers with nothing special use it.
+void traceSourceDestination(ProcessorCore& c, const char* name, int size, Mode s, unsigned sreg, Mode d,
+                            unsigned dreg, int words);
+// "NAME.S operand\n".
+void traceSingleOperand(ProcessorCore& c, const char* name, int size, Mode m, unsigned reg, int words);

@@ -1,0 +1,3 @@
+#include "cpu/families.h"
+
+InstructionHandler selectLogicalHandler(const Decoded&) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "cpu/families.h"
+
+InstructionHandler selectMovemHandler(const Decoded&) { return nullptr; }

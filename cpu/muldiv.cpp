@@ -1,0 +1,3 @@
+#include "cpu/families.h"
+
+InstructionHandler selectMulDivHandler(const Decoded&) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "cpu/families.h"
+
+InstructionHandler selectShiftHandler(const Decoded&) { return nullptr; }

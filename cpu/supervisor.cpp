@@ -1,0 +1,3 @@
+#include "cpu/families.h"
+
+InstructionHandler selectSupervisorHandler(const Decoded&) { return nullptr; }
