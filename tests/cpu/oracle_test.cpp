@@ -1,0 +1,165 @@
+// Runs the real-68000 single-instruction cases: one test per file, every
+// case of the file must leave the registers and memory as the chip did.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/machine_fixture.h"
+
+namespace {
+
+struct CpuState {
+    uint32_t pc = 0, sr = 0, d[8] = {}, a[8] = {}, other = 0;
+};
+
+struct OracleCase {
+    std::string name;
+    uint32_t srMask = 0xFFFF;
+    CpuState before, after;
+    std::vector<std::pair<uint32_t, uint8_t>> beforeMemory, afterMemory;
+};
+
+bool parseState(std::istringstream& in, CpuState& s) {
+    std::string word;
+    in >> word >> std::hex >> s.pc >> word >> s.sr >> word;
+    for (auto& r : s.d) in >> r;
+    in >> word;
+    for (auto& r : s.a) in >> r;
+    in >> word >> s.other;
+    return !in.fail();
+}
+
+void parseMemory(std::istringstream& in, std::vector<std::pair<uint32_t, uint8_t>>& memory) {
+    std::string item;
+    while (in >> item) {
+        auto colon = item.find(':');
+        if (colon == std::string::npos) continue;
+        memory.emplace_back(uint32_t(std::stoul(item.substr(0, colon), nullptr, 16)),
+                            uint8_t(std::stoul(item.substr(colon + 1), nullptr, 16)));
+    }
+}
+
+std::vector<OracleCase> loadCases(const std::string& path) {
+    std::vector<OracleCase> cases;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream in(line);
+        std::string key;
+        in >> key;
+        if (key == "test") {
+            cases.emplace_back();
+            std::getline(in >> std::ws, cases.back().name);
+        } else if (cases.empty()) {
+            continue;
+        } else if (key == "sr-mask") {
+            in >> std::hex >> cases.back().srMask;
+        } else if (key == "before") {
+            parseState(in, cases.back().before);
+        } else if (key == "after") {
+            parseState(in, cases.back().after);
+        } else if (key == "before-mem") {
+            parseMemory(in, cases.back().beforeMemory);
+        } else if (key == "after-mem") {
+            parseMemory(in, cases.back().afterMemory);
+        }
+    }
+    return cases;
+}
+
+std::vector<std::string> oracleFiles() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(QUELM_ORACLE_DIR, error)) {
+        if (entry.path().extension() == ".txt") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string testNameOf(const std::string& file) {
+    std::string s = file;
+    for (char& ch : s)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return s;
+}
+
+class OracleTest : public FlatMachineTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void load(const CpuState& s) {
+        cpu.pc() = s.pc;
+        cpu.sr() = s.sr;
+        for (int i = 0; i < 8; i++) {
+            cpu.d(i) = s.d[i];
+            cpu.a(i) = s.a[i];
+        }
+        if (s.sr & SR_S)
+            cpu.usp() = s.other;
+        else
+            cpu.ssp() = s.other;
+    }
+
+    // Empty when the case passed; otherwise the fields that differ.
+    std::string differences(const OracleCase& k) {
+        std::string out;
+        char buf[160];
+        auto field = [&](const char* name, uint32_t got, uint32_t want) {
+            if (got == want) return;
+            std::snprintf(buf, sizeof buf, " %s=%08X (want %08X)", name, got, want);
+            out += buf;
+        };
+        field("pc", cpu.pc(), k.after.pc);
+        field("sr", cpu.sr() & k.srMask, k.after.sr & k.srMask);
+        for (int i = 0; i < 8; i++) {
+            char n[4] = {'D', char('0' + i), 0};
+            field(n, cpu.d(i), k.after.d[i]);
+        }
+        for (int i = 0; i < 8; i++) {
+            char n[4] = {'A', char('0' + i), 0};
+            field(n, cpu.a(i), k.after.a[i]);
+        }
+        field(k.after.sr & SR_S ? "usp" : "ssp", k.after.sr & SR_S ? cpu.usp() : cpu.ssp(), k.after.other);
+        for (auto [address, value] : k.afterMemory) {
+            uint8_t got = byteAt(address);
+            if (got == value) continue;
+            std::snprintf(buf, sizeof buf, " [%06X]=%02X (want %02X)", address, got, value);
+            out += buf;
+        }
+        return out;
+    }
+};
+
+TEST_P(OracleTest, EveryCasePasses) {
+    std::string path = std::string(QUELM_ORACLE_DIR) + "/" + GetParam() + ".txt";
+    std::vector<OracleCase> cases = loadCases(path);
+    ASSERT_FALSE(cases.empty()) << "no cases in " << path;
+
+    int passed = 0, reported = 0;
+    for (const OracleCase& k : cases) {
+        memory().wipeWritten();
+        clearProcessorState();
+        for (auto [address, value] : k.beforeMemory) writeBytes(address, {value});
+        load(k.before);
+        step();
+        std::string diff = differences(k);
+        if (diff.empty()) {
+            passed++;
+        } else if (reported++ < 20) {
+            ADD_FAILURE() << k.name << ":" << diff;
+        }
+    }
+    console.take();
+    std::printf("%s: %d of %zu cases passed\n", GetParam().c_str(), passed, cases.size());
+    EXPECT_EQ(passed, int(cases.size())) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Oracle, OracleTest, ::testing::ValuesIn(oracleFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return testNameOf(info.param); });
+
+TEST(OracleFiles, ArePresent) { EXPECT_FALSE(oracleFiles().empty()) << QUELM_ORACLE_DIR; }
+
+}  // namespace
