@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Installs what the builds need, then builds and tests everything:
+#   native          Debug with AddressSanitizer and UBSan, every unit test
+#   windows         MinGW-w64 cross build, every test program under Wine
+#   native-release  optimised build of the benchmarks (built, not run)
+# Exits non-zero if any build or test fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+scripts/install-deps.sh || { echo "test.sh: installing the packages failed" >&2; exit 1; }
+
+# Wine: a private prefix in the build tree, quiet, and no Mono or Gecko
+# installers (nothing here needs them, and there may be no display).
+export WINEPREFIX=$root/build/windows/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+
+failed=()
+summaries=()
+
+note() { printf '\n==== %s\n' "$*"; }
+
+configure_and_build() {
+    local preset=$1
+    note "configure and build: $preset"
+    cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs"
+}
+
+# Runs one preset's tests; prints failures and the summary, keeps the whole
+# output in build/<preset>/ctest.log.
+run_tests() {
+    local preset=$1 log=$root/build/$1/ctest.log
+    note "test: $preset"
+    ctest --preset "$preset" -j "$jobs" --timeout 600 >"$log" 2>&1
+    local rc=$?
+    # Everything but the lines of tests that started or passed.
+    grep -Ev '^ *Start +[0-9]+:|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$' "$log"
+    local summary
+    summary=$(grep -E 'tests passed' "$log" | tail -1)
+    summaries+=("$preset: ${summary:-no test summary (see $log)}")
+    return $rc
+}
+
+started=$SECONDS
+
+if configure_and_build native; then
+    run_tests native || failed+=("native tests")
+else
+    failed+=("native build")
+fi
+
+mkdir -p "$WINEPREFIX"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    note "initialising the Wine prefix $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+fi
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    failed+=("Wine prefix")
+elif configure_and_build windows; then
+    run_tests windows || failed+=("windows tests")
+else
+    failed+=("windows build")
+fi
+wineserver -k >/dev/null 2>&1 || true
+
+if ! configure_and_build native-release; then
+    failed+=("native-release build")
+fi
+
+note "summary ($((SECONDS - started)) s)"
+for s in "${summaries[@]}"; do
+    echo "$s"
+done
+if [ "${#failed[@]}" -gt 0 ]; then
+    echo "FAILED: ${failed[*]}"
+    exit 1
+fi
+echo "all builds and tests passed"
