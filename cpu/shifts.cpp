@@ -1,3 +1,158 @@
-#include "cpu/families.h"
+// ASL, ASR, LSL, LSR, ROL, ROR, ROXL and ROXR on data registers and on
+// words in memory.
+#include <array>
+#include <utility>
 
-InstructionHandler selectShiftHandler(const Decoded&) { return nullptr; }
+#include "core/processor.h"
+#include "cpu/dispatch.h"
+#include "cpu/families.h"
+#include "cpu/listing.h"
+
+namespace {
+
+constexpr int ARITHMETIC = 0, LOGICAL = 1, ROTATE_EXTEND = 2, ROTATE = 3;
+
+// The result of n one-position steps, computed at once on a 64-bit working
+// copy so that every count 0-63 gives exactly the step-by-step result
+// (no host shift ever reaches 64). Sets X N Z V C in sr as the steps leave
+// them; the rotates keep X.
+// n: 1-63; the rotates through X also take 0 (C = X then).
+template <int Kind, bool Left, int Size>
+struct Shifter {
+    static constexpr unsigned BITS = Size * 8;
+    static constexpr uint64_t MASK = (uint64_t(1) << BITS) - 1;
+
+    static uint32_t apply(uint32_t v, unsigned n, uint32_t& sr) {
+        uint64_t r;
+        uint32_t ccr;
+        if constexpr (Kind == ROTATE_EXTEND) {
+            // a ring of the operand and X, BITS + 1 wide
+            constexpr unsigned RING = BITS + 1;
+            constexpr uint64_t RING_MASK = (uint64_t(1) << RING) - 1;
+            unsigned k = n % RING;
+            uint64_t ring = (uint64_t((sr >> 4) & 1) << BITS) | v;
+            if constexpr (Left) ring = ((ring << k) | (ring >> (RING - k))) & RING_MASK;
+            else ring = ((ring >> k) | (ring << (RING - k))) & RING_MASK;
+            r = ring & MASK;
+            ccr = (ring >> BITS) ? SR_X | SR_C : 0;
+        } else if constexpr (Kind == ROTATE) {
+            unsigned k = n & (BITS - 1);
+            uint64_t w = v;
+            if constexpr (Left) {
+                r = ((w << k) | (w >> (BITS - k))) & MASK;
+                ccr = uint32_t(r & 1);  // SR_C
+            } else {
+                r = ((w >> k) | (w << (BITS - k))) & MASK;
+                ccr = uint32_t(r >> (BITS - 1));
+            }
+        } else if constexpr (Left) {
+            uint64_t w = uint64_t(v) << n;
+            r = w & MASK;
+            ccr = (w >> BITS) & 1 ? SR_X | SR_C : 0;
+            if constexpr (Kind == ARITHMETIC) {
+                // the sign changed at some step when the top n + 1 bits differ
+                int64_t top = int64_t(uint64_t(v) << (64 - BITS));
+                if ((int64_t(uint64_t(top) << n) >> n) != top) ccr |= SR_V;
+            }
+        } else {
+            uint64_t w = Kind == ARITHMETIC ? uint64_t(int64_t(Sint<Size>(v))) : uint64_t(v);
+            uint64_t last = Kind == ARITHMETIC ? uint64_t(int64_t(w) >> (n - 1)) : w >> (n - 1);
+            r = (last >> 1) & MASK;
+            ccr = last & 1 ? SR_X | SR_C : 0;
+        }
+        if (r == 0) ccr |= SR_Z;
+        if (r & MSB<Size>) ccr |= SR_N;
+        sr = (sr & ~(Kind == ROTATE ? CCR_NZVC : CCR_XNZVC)) | ccr;
+        return uint32_t(r);
+    }
+};
+
+constexpr int kindOf(int variant) { return variant & SHIFT_KIND_MASK; }
+constexpr bool leftOf(int variant) { return (variant & SHIFT_LEFT) != 0; }
+inline const char* nameOf(int variant) { return SHIFT_NAMES[kindOf(variant) * 2 + (leftOf(variant) ? 1 : 0)]; }
+
+// Shifts a data register by the count field (1-8) or by a count register (0-63).
+template <int Variant, int Size>
+struct ShiftRegister {
+    static constexpr int KIND = kindOf(Variant);
+    static constexpr bool IN_REGISTER = (Variant & SHIFT_COUNT_IN_REGISTER) != 0;
+
+    static void run(ProcessorCore& c, uint16_t op) {
+        unsigned countField = (op >> 9) & 7, reg = op & 7;
+        if (traceOn(c)) [[unlikely]]
+            trace(c, countField, reg);
+        unsigned n;
+        if constexpr (IN_REGISTER) n = c.d(countField) & 63;
+        else n = ((countField - 1) & 7) + 1;
+        uint32_t v = Uint<Size>(c.d(reg));
+        uint32_t sr = c.sr();
+        if constexpr (IN_REGISTER && KIND != ROTATE_EXTEND) {
+            if (n == 0) [[unlikely]] {
+                setLogicFlags<Size>(c, Uint<Size>(v));  // C and V clear, X kept
+                c.pc() += 2;
+                return;
+            }
+        }
+        uint32_t r = Shifter<KIND, leftOf(Variant), Size>::apply(v, n, sr);
+        c.sr() = sr;
+        writeDataRegister<Size>(c, reg, Uint<Size>(r));
+        c.pc() += 2;
+    }
+
+    [[gnu::cold, gnu::noinline]] static void trace(ProcessorCore& c, unsigned countField, unsigned reg) {
+        writeWordColumn(c, c.pc(), 1);
+        MnemonicText t;
+        t.mnemonic(nameOf(Variant), Size);
+        if constexpr (IN_REGISTER) t.format("D%u,D%u", countField, reg);
+        else t.format("#$%1X,D%u", countField == 0 ? 8 : countField, reg);
+        t.write();
+    }
+};
+
+// Shifts the word at a memory operand by one position.
+template <int Variant, Mode M>
+struct ShiftMemory {
+    static constexpr int words = 1 + extensionWords<M, 2>();
+
+    static void run(ProcessorCore& c, uint16_t op) {
+        unsigned reg = op & 7;
+        if (traceOn(c)) [[unlikely]]
+            traceSingleOperand(c, nameOf(Variant), 2, M, reg, words);
+        uint32_t pc = c.pc();
+        auto operand = Operand<M, 2>::evaluate(c, reg, pc + 2);
+        uint32_t sr = c.sr();
+        uint32_t r = Shifter<kindOf(Variant), leftOf(Variant), 2>::apply(operand.read(c), 1, sr);
+        c.sr() = sr;
+        operand.write(c, uint16_t(r));
+        c.pc() = pc + 2 * words;
+    }
+};
+
+constexpr int VARIANTS = 16;  // kind, direction, count kind
+
+InstructionHandler pickRegisterShift(int variant, int size) {
+    static constexpr auto table = []<int... I>(std::integer_sequence<int, I...>) {
+        return std::array<InstructionHandler, VARIANTS * 3>{&ShiftRegister<I / 3, sizeAt(I % 3)>::run...};
+    }(std::make_integer_sequence<int, VARIANTS * 3>{});
+    return table[variant * 3 + sizeIndex(size)];
+}
+
+InstructionHandler pickMemoryShift(int variant, Mode m) {
+    constexpr int operations = SHIFT_LEFT * 2;  // kind and direction
+    static constexpr auto table = []<int... I>(std::integer_sequence<int, I...>) {
+        return std::array<InstructionHandler, operations * MODE_COUNT>{
+            &ShiftMemory<I / MODE_COUNT, Mode(I % MODE_COUNT)>::run...};
+    }(std::make_integer_sequence<int, operations * MODE_COUNT>{});
+    return table[variant * MODE_COUNT + int(m)];
+}
+
+}  // namespace
+
+InstructionHandler selectShiftHandler(const Decoded& d) {
+    if (d.family != Family::Shift) return nullptr;
+    if (d.variant & SHIFT_MEMORY) {
+        if (!inSet(MODES_ALTERABLE_MEMORY, d.destination)) return nullptr;
+        return pickMemoryShift(d.variant & (SHIFT_KIND_MASK | SHIFT_LEFT), d.destination);
+    }
+    return pickRegisterShift(d.variant & (SHIFT_KIND_MASK | SHIFT_LEFT | SHIFT_COUNT_IN_REGISTER), d.size);
+}
