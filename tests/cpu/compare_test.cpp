@@ -1,0 +1,305 @@
+// CMP, CMPA, CMPI, CMPM, TST and CHK: one instruction from a prepared state,
+// with its registers, sr, memory, pc and trace line.
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "support/machine_fixture.h"
+
+namespace {
+
+constexpr uint32_t CODE = 0x1000;
+
+enum Register { D0, D1, D2, D3, D4, D5, D6, D7, A0, A1, A2, A3, A4, A5, A6, A7, USP, SSP, REGISTER_COUNT };
+
+struct RegisterValue {
+    int reg;
+    uint32_t value;
+};
+struct MemoryValue {
+    uint32_t address;
+    int size;  // 1, 2 or 4
+    uint32_t value;
+};
+
+struct Case {
+    const char* name;
+    std::vector<uint16_t> code;  // at CODE
+    std::vector<RegisterValue> registers;
+    uint32_t sr;
+    std::vector<MemoryValue> memory;
+    std::vector<RegisterValue> changed;  // registers whose value the instruction changes
+    uint32_t srAfter;
+    std::vector<MemoryValue> written;  // every byte the instruction writes
+    uint32_t pcAfter;
+    const char* trace;
+};
+
+constexpr MemoryValue CHK_VECTOR = {0x18, 4, 0x00005000};
+
+const Case CASES[] = {
+    // ---- CMP ----
+    {"CmpByteOverflowKeepsX", {0xB001}, {{D0, 0x00000080}, {D1, 0x00000001}}, 0x2710, {},
+     {}, 0x2712, {}, 0x1002,
+     "00001000 B001                     CMP.B D1,D0\n"},
+    {"CmpWordBorrow", {0xB041}, {{D0, 0xFFFF0000}, {D1, 0x00000001}}, 0x2700, {},
+     {}, 0x2709, {}, 0x1002,
+     "00001000 B041                     CMP.W D1,D0\n"},
+    {"CmpLongEqualClearsNVC", {0xB081}, {{D0, 0x12345678}, {D1, 0x12345678}}, 0x271B, {},
+     {}, 0x2714, {}, 0x1002,
+     "00001000 B081                     CMP.L D1,D0\n"},
+    {"CmpLongImmediateNegativeOverflowBorrow", {0xB0BC, 0xFFFF, 0xFFFF}, {{D0, 0x7FFFFFFF}}, 0x2700, {},
+     {}, 0x270B, {}, 0x1006,
+     "00001000 B0BC FFFF FFFF           CMP.L #$FFFFFFFF,D0\n"},
+    {"CmpWordAddressLowWord", {0xB449}, {{D2, 0x00000005}, {A1, 0x12340005}}, 0x2700, {},
+     {}, 0x2704, {}, 0x1002,
+     "00001000 B449                     CMP.W A1,D2\n"},
+    {"CmpBytePcDisplacement", {0xB63A, 0x0010}, {{D3, 0x00000020}}, 0x271F, {{0x1012, 1, 0x10}},
+     {}, 0x2710, {}, 0x1004,
+     "00001000 B63A 0010                CMP.B $0010(PC),D3\n"},
+    {"CmpWordPcIndexAddressRegister", {0xB07B, 0xA004}, {{D0, 0x00000001}, {A2, 0x00000010}}, 0x2700,
+     {{0x1016, 2, 0x8000}},
+     {}, 0x270B, {}, 0x1004,
+     "00001000 B07B A004                CMP.W $04(PC,X10),D0\n"},
+    {"CmpBytePostIncrementA7StepsTwo", {0xB01F}, {{D0, 0x00000005}, {A7, 0x3000}}, 0x2700, {{0x3000, 1, 0x05}},
+     {{A7, 0x3002}}, 0x2704, {}, 0x1002,
+     "00001000 B01F                     CMP.B (A7)+,D0\n"},
+    {"CmpLongPreDecrement", {0xB2A0}, {{D1, 0x00000001}, {A0, 0x3004}}, 0x2700, {{0x3000, 4, 0x00000002}},
+     {{A0, 0x3000}}, 0x2709, {}, 0x1002,
+     "00001000 B2A0                     CMP.L -(A0),D1\n"},
+    {"CmpWordAbsoluteShortSignExtends", {0xB078, 0x8000}, {{D0, 0x00000002}}, 0x2700, {{0xFF8000, 2, 0x0001}},
+     {}, 0x2700, {}, 0x1004,
+     "00001000 B078 8000                CMP.W $8000,D0\n"},
+    {"CmpLongAbsoluteLong", {0xB4B9, 0x0001, 0x2340}, {{D2, 0x80000000}}, 0x2700, {{0x12340, 4, 0x80000000}},
+     {}, 0x2704, {}, 0x1006,
+     "00001000 B4B9 0001 2340           CMP.L $00012340,D2\n"},
+    {"CmpWordIndexLong", {0xB671, 0x2804}, {{D2, 0x00000100}, {D3, 0x00000001}, {A1, 0x3000}}, 0x2700,
+     {{0x3104, 2, 0x0001}},
+     {}, 0x2704, {}, 0x1004,
+     "00001000 B671 2804                CMP.W $04(A1,X2),D3\n"},
+    {"CmpByteImmediateLowByte", {0xB23C, 0xFF01}, {{D1, 0x00000002}}, 0x2700, {},
+     {}, 0x2700, {}, 0x1004,
+     "00001000 B23C FF01                CMP.B #$01,D1\n"},
+
+    // ---- CMPA ----
+    {"CmpaWordImmediateSignExtends", {0xB0FC, 0xFFFF}, {{A0, 0xFFFFFFFF}}, 0x2700, {},
+     {}, 0x2704, {}, 0x1004,
+     "00001000 B0FC FFFF                CMPA.W #$FFFF,A0\n"},
+    {"CmpaWordSpansThirtyTwoBits", {0xB0C0}, {{D0, 0xFFFF0000}, {A0, 0x00010000}}, 0x270F, {},
+     {}, 0x2700, {}, 0x1002,
+     "00001000 B0C0                     CMPA.W D0,A0\n"},
+    {"CmpaWordSameAddressRegisterLowWord", {0xB2C9}, {{A1, 0x00008000}}, 0x2700, {},
+     {}, 0x2701, {}, 0x1002,
+     "00001000 B2C9                     CMPA.W A1,A1\n"},
+    {"CmpaWordDisplacementSignExtends", {0xB6EA, 0x0004}, {{A2, 0x3000}, {A3, 0xFFFF8000}}, 0x2700,
+     {{0x3004, 2, 0x8000}},
+     {}, 0x2704, {}, 0x1004,
+     "00001000 B6EA 0004                CMPA.W $0004(A2),A3\n"},
+    {"CmpaLongOverflow", {0xB1C0}, {{D0, 0x00000001}, {A0, 0x80000000}}, 0x2710, {},
+     {}, 0x2712, {}, 0x1002,
+     "00001000 B1C0                     CMPA.L D0,A0\n"},
+    {"CmpaLongPostIncrement", {0xB1D9}, {{A0, 0x00001000}, {A1, 0x3000}}, 0x2700, {{0x3000, 4, 0x00001000}},
+     {{A1, 0x3004}}, 0x2704, {}, 0x1002,
+     "00001000 B1D9                     CMPA.L (A1)+,A0\n"},
+    {"CmpaLongPreDecrement", {0xB1E1}, {{A0, 0x00000000}, {A1, 0x3004}}, 0x2700, {{0x3000, 4, 0x00000001}},
+     {{A1, 0x3000}}, 0x2709, {}, 0x1002,
+     "00001000 B1E1                     CMPA.L -(A1),A0\n"},
+    {"CmpaLongPostIncrementSameRegisterStepsFirst", {0xB1D8}, {{A0, 0x3000}}, 0x2700, {{0x3000, 4, 0x00003004}},
+     {{A0, 0x3004}}, 0x2704, {}, 0x1002,
+     "00001000 B1D8                     CMPA.L (A0)+,A0\n"},
+
+    // ---- CMPI ----
+    {"CmpiByteLowByteOfExtension", {0x0C00, 0x1234}, {{D0, 0xFFFFFF34}}, 0x2700, {},
+     {}, 0x2704, {}, 0x1004,
+     "00001000 0C00 1234                CMPI.B #$34,D0\n"},
+    {"CmpiWordDisplacementSixBytes", {0x0C68, 0x0001, 0x0010}, {{A0, 0x3000}}, 0x2700, {{0x3010, 2, 0x0001}},
+     {}, 0x2704, {}, 0x1006,
+     "00001000 0C68 0001 0010           CMPI.W #$0001,$0010(A0)\n"},
+    {"CmpiLongAbsoluteLongTenBytes", {0x0CB9, 0x8000, 0x0000, 0x0001, 0x2340}, {}, 0x2700, {},
+     {}, 0x270B, {}, 0x100A,
+     "00001000 0CB9 8000 0000 0001 2340 CMPI.L #$80000000,$00012340\n"},
+    {"CmpiBytePreDecrementA7StepsTwo", {0x0C27, 0x0001}, {{A7, 0x3002}}, 0x2700, {{0x3000, 1, 0x02}},
+     {{A7, 0x3000}}, 0x2700, {}, 0x1004,
+     "00001000 0C27 0001                CMPI.B #$01,-(A7)\n"},
+    {"CmpiLongIndexedAfterImmediate", {0x0CB0, 0x0000, 0x0002, 0x1002}, {{D1, 0x00000010}, {A0, 0x3000}},
+     0x2700, {{0x3012, 4, 0x00000001}},
+     {}, 0x2709, {}, 0x1008,
+     "00001000 0CB0 0000 0002 1002      CMPI.L #$00000002,$02(A0,X1)\n"},
+
+    // ---- CMPM ----
+    {"CmpmWordStepsBoth", {0xB348}, {{A0, 0x3000}, {A1, 0x3100}}, 0x2700,
+     {{0x3000, 2, 0x0001}, {0x3100, 2, 0x0002}},
+     {{A0, 0x3002}, {A1, 0x3102}}, 0x2700, {}, 0x1002,
+     "00001000 B348                     CMPM.W (A0)+,(A1)+\n"},
+    {"CmpmByteSameRegisterSourceFirst", {0xB50A}, {{A2, 0x3000}}, 0x2700, {{0x3000, 1, 0x01}, {0x3001, 1, 0x00}},
+     {{A2, 0x3002}}, 0x2709, {}, 0x1002,
+     "00001000 B50A                     CMPM.B (A2)+,(A2)+\n"},
+    {"CmpmByteA7StepsTwoEach", {0xBF0F}, {{A7, 0x3000}}, 0x2700, {{0x3000, 1, 0x05}, {0x3002, 1, 0x05}},
+     {{A7, 0x3004}}, 0x2704, {}, 0x1002,
+     "00001000 BF0F                     CMPM.B (A7)+,(A7)+\n"},
+    {"CmpmLongNegativeNoBorrow", {0xB98B}, {{A3, 0x3000}, {A4, 0x3100}}, 0x2700,
+     {{0x3000, 4, 0x7FFFFFFF}, {0x3100, 4, 0xFFFFFFFF}},
+     {{A3, 0x3004}, {A4, 0x3104}}, 0x2708, {}, 0x1002,
+     "00001000 B98B                     CMPM.L (A3)+,(A4)+\n"},
+
+    // ---- TST ----
+    {"TstLongNegativeKeepsX", {0x4A80}, {{D0, 0x80000000}}, 0x2713, {},
+     {}, 0x2718, {}, 0x1002,
+     "00001000 4A80                     TST.L D0\n"},
+    {"TstWordAbsoluteShortSignExtends", {0x4A78, 0x8000}, {}, 0x270B, {{0x008000, 2, 0x1234}},
+     {}, 0x2704, {}, 0x1004,
+     "00001000 4A78 8000                TST.W $8000\n"},
+    {"TstBytePostIncrementA7StepsTwo", {0x4A1F}, {{A7, 0x3000}}, 0x2700, {{0x3000, 1, 0x80}},
+     {{A7, 0x3002}}, 0x2708, {}, 0x1002,
+     "00001000 4A1F                     TST.B (A7)+\n"},
+    {"TstLongPreDecrement", {0x4AA7}, {{A7, 0x3004}}, 0x2700, {{0x3000, 4, 0x00000001}},
+     {{A7, 0x3000}}, 0x2700, {}, 0x1002,
+     "00001000 4AA7                     TST.L -(A7)\n"},
+    {"TstWordIndexIgnoresBits10To8", {0x4A70, 0x9A38}, {{A0, 0x3000}, {A1, 0x00000100}}, 0x2700,
+     {{0x3138, 2, 0x0001}},
+     {}, 0x2700, {}, 0x1004,
+     "00001000 4A70 9A38                TST.W $38(A0,X9)\n"},
+    {"TstByteDisplacementNegative", {0x4A28, 0xFFFE}, {{A0, 0x3002}}, 0x2708, {{0x3001, 1, 0x01}},
+     {}, 0x2704, {}, 0x1004,
+     "00001000 4A28 FFFE                TST.B $FFFE(A0)\n"},
+    {"TstLongAbsoluteLong", {0x4AB9, 0x0001, 0x2340}, {}, 0x2700, {{0x12340, 4, 0x00010000}},
+     {}, 0x2700, {}, 0x1006,
+     "00001000 4AB9 0001 2340           TST.L $00012340\n"},
+
+    // ---- CHK ----
+    {"ChkEqualToBoundPasses", {0x4181}, {{D0, 0x12340005}, {D1, 0x00000005}, {A7, 0x4000}}, 0x271F, {CHK_VECTOR},
+     {}, 0x271F, {}, 0x1002,
+     "00001000 4181                     CHK D1,D0\n"},
+    {"ChkNegativeTakesExceptionWhateverBound", {0x4181}, {{D0, 0x0000FFFF}, {D1, 0x00007FFF}, {A7, 0x4000}},
+     0x2700, {CHK_VECTOR},
+     {{A7, 0x3FFA}}, 0x2708, {{0x3FFA, 2, 0x2708}, {0x3FFC, 4, 0x00001002}}, 0x5000,
+     "00001000 4181                     CHK D1,D0\n"},
+    {"ChkAboveNegativeBoundClearsN", {0x41BC, 0xFFFF}, {{D0, 0x00000000}, {A7, 0x4000}}, 0x270F, {CHK_VECTOR},
+     {{A7, 0x3FFA}}, 0x2707, {{0x3FFA, 2, 0x2707}, {0x3FFC, 4, 0x00001004}}, 0x5000,
+     "00001000 41BC FFFF                CHK #$FFFF,D0\n"},
+    {"ChkPostIncrementUserStackStepsBeforeFrame", {0x439F},
+     {{D1, 0x00000004}, {A7, 0x2000}, {SSP, 0x4000}}, 0x0000, {CHK_VECTOR, {0x2000, 2, 0x0003}},
+     {{A7, 0x3FFA}, {USP, 0x2002}}, 0x2000, {{0x3FFA, 2, 0x0000}, {0x3FFC, 4, 0x00001002}}, 0x5000,
+     "00001000 439F                     CHK (A7)+,D1\n"},
+    {"ChkDisplacementFailPushesNextInstruction", {0x43A8, 0x1234}, {{D1, 0x00000011}, {A0, 0x2000}, {A7, 0x4000}},
+     0x2700, {CHK_VECTOR, {0x3234, 2, 0x0010}},
+     {{A7, 0x3FFA}}, 0x2700, {{0x3FFA, 2, 0x2700}, {0x3FFC, 4, 0x00001004}}, 0x5000,
+     "00001000 43A8 1234                CHK $1234(A0),D1\n"},
+    {"ChkPreDecrementStepsWhenNegative", {0x45A1}, {{D2, 0x00008000}, {A1, 0x3002}, {A7, 0x4000}}, 0x2700,
+     {CHK_VECTOR},
+     {{A1, 0x3000}, {A7, 0x3FFA}}, 0x2708, {{0x3FFA, 2, 0x2708}, {0x3FFC, 4, 0x00001002}}, 0x5000,
+     "00001000 45A1                     CHK -(A1),D2\n"},
+    {"ChkPcIndexPasses", {0x41BB, 0x3002}, {{D0, 0x00000050}, {D3, 0x00000010}, {A7, 0x4000}}, 0x2700,
+     {CHK_VECTOR, {0x1014, 2, 0x0100}},
+     {}, 0x2700, {}, 0x1004,
+     "00001000 41BB 3002                CHK $02(PC,X3),D0\n"},
+    {"ChkAbsoluteShortAboveBound", {0x41B8, 0x8000}, {{D0, 0x00000101}, {A7, 0x4000}}, 0x2708,
+     {CHK_VECTOR, {0xFF8000, 2, 0x0100}},
+     {{A7, 0x3FFA}}, 0x2700, {{0x3FFA, 2, 0x2700}, {0x3FFC, 4, 0x00001004}}, 0x5000,
+     "00001000 41B8 8000                CHK $8000,D0\n"},
+    {"ChkZeroAgainstZeroBoundPasses", {0x41BC, 0x0000}, {{D0, 0xFFFF0000}, {A7, 0x4000}}, 0x2700, {CHK_VECTOR},
+     {}, 0x2700, {}, 0x1004,
+     "00001000 41BC 0000                CHK #$0000,D0\n"},
+};
+
+class CompareTest : public FlatMachineTest {
+protected:
+    uint32_t& reg(int r) {
+        if (r == USP) return cpu.usp();
+        if (r == SSP) return cpu.ssp();
+        return cpu.generalRegister(unsigned(r));
+    }
+
+    void writeValue(const MemoryValue& m) {
+        for (int i = 0; i < m.size; i++) writeBytes(m.address + i, {uint8_t(m.value >> (8 * (m.size - 1 - i)))});
+    }
+
+    uint32_t valueAt(const MemoryValue& m) {
+        uint32_t v = 0;
+        for (int i = 0; i < m.size; i++) v = (v << 8) | byteAt(m.address + i);
+        return v;
+    }
+
+    // Runs the case; returns the set of byte addresses the instruction wrote.
+    std::set<uint32_t> run(const Case& k, bool trace) {
+        memory().wipeWritten();
+        clearProcessorState();
+        for (size_t i = 0; i < k.code.size(); i++) writeWords(CODE + 2 * i, {k.code[i]});
+        for (const MemoryValue& m : k.memory) writeValue(m);
+        for (const RegisterValue& r : k.registers) reg(r.reg) = r.value;
+        cpu.sr() = k.sr;
+        cpu.pc() = CODE;
+        if (trace) cpu.setFlags(DISP_CODE);
+        size_t before = memory().written.size();
+        step();
+        return std::set<uint32_t>(memory().written.begin() + before, memory().written.end());
+    }
+
+    void check(const Case& k, const std::set<uint32_t>& written) {
+        uint32_t expected[REGISTER_COUNT] = {};
+        for (const RegisterValue& r : k.registers) expected[r.reg] = r.value;
+        for (const RegisterValue& r : k.changed) expected[r.reg] = r.value;
+        for (int r = 0; r < REGISTER_COUNT; r++) EXPECT_EQ(reg(r), expected[r]) << "register " << r;
+        EXPECT_EQ(cpu.sr(), k.srAfter);
+        EXPECT_EQ(cpu.pc(), k.pcAfter);
+        std::set<uint32_t> expectedWritten;
+        for (const MemoryValue& m : k.written) {
+            EXPECT_EQ(valueAt(m), m.value) << std::hex << "at " << m.address;
+            for (int i = 0; i < m.size; i++) expectedWritten.insert((m.address + i) & 0xFFFFFF);
+        }
+        EXPECT_EQ(written, expectedWritten);
+    }
+};
+
+TEST_F(CompareTest, CasesWithTrace) {
+    for (const Case& k : CASES) {
+        SCOPED_TRACE(k.name);
+        std::set<uint32_t> written = run(k, true);
+        check(k, written);
+        EXPECT_EQ(console.take(), k.trace);
+    }
+}
+
+TEST_F(CompareTest, CasesWithoutTraceWriteNothing) {
+    for (const Case& k : CASES) {
+        SCOPED_TRACE(k.name);
+        std::set<uint32_t> written = run(k, false);
+        check(k, written);
+        EXPECT_EQ(console.take(), "");
+    }
+}
+
+TEST_F(CompareTest, HolesAreIllegalInstructions) {
+    const uint16_t holes[] = {
+        0xB008,  // CMP.B A0,D0
+        0xB03D,  // CMP.B mode 7 register 5
+        0xB0FD,  // CMPA.W mode 7 register 5
+        0x0C3D,  // CMPI.B mode 7 register 5
+        0x0C48,  // CMPI.W #,A0
+        0x0C7A,  // CMPI.W #,d16(PC)
+        0x0CC0,  // CMPI size 11
+        0x4A3D,  // TST.B mode 7 register 5
+        0x4A7A,  // TST.W d16(PC)
+        0x4A7C,  // TST.W #imm
+        0x4A48,  // TST.W A0
+        0x41BD,  // CHK mode 7 register 5
+        0x4188,  // CHK A0,D0
+    };
+    for (uint16_t opcode : holes) {
+        SCOPED_TRACE(opcode);
+        clearProcessorState();
+        cpu.a(0) = 0x3000;
+        cpu.sr() = 0x2700;
+        cpu.setFlags(DISP_CODE | PROCESSOR_ACTIVE);
+        runAt(CODE, {opcode, 0x0001, 0x0002});
+        char line[64];
+        std::snprintf(line, sizeof line, "00001000 <MC68K>\tgic addr=00001000 code=%04X\n", opcode);
+        EXPECT_EQ(console.take(), line);
+        EXPECT_EQ(cpu.pc(), CODE);
+        EXPECT_FALSE(cpu.flagSet(PROCESSOR_ACTIVE));
+        EXPECT_EQ(cpu.a(0), 0x3000u);
+        EXPECT_EQ(cpu.sr(), 0x2700u);
+    }
+}
+
+}  // namespace
