@@ -19,8 +19,19 @@ export WINEDLLOVERRIDES="mscoree=;mshtml="
 
 failed=()
 summaries=()
+timings=()
 
 note() { printf '\n==== %s\n' "$*"; }
+
+# timed <label> <command>...: runs the command and keeps its duration.
+timed() {
+    local label=$1 start=$SECONDS rc
+    shift
+    "$@"
+    rc=$?
+    timings+=("$label: $((SECONDS - start)) s")
+    return $rc
+}
 
 configure_and_build() {
     local preset=$1
@@ -45,8 +56,8 @@ run_tests() {
 
 started=$SECONDS
 
-if configure_and_build native; then
-    run_tests native || failed+=("native tests")
+if timed "native build" configure_and_build native; then
+    timed "native tests" run_tests native || failed+=("native tests")
 else
     failed+=("native build")
 fi
@@ -54,24 +65,24 @@ fi
 mkdir -p "$WINEPREFIX"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     note "initialising the Wine prefix $WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
+    timed "Wine prefix" wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     failed+=("Wine prefix")
-elif configure_and_build windows; then
-    run_tests windows || failed+=("windows tests")
+elif timed "windows build" configure_and_build windows; then
+    timed "windows tests" run_tests windows || failed+=("windows tests")
 else
     failed+=("windows build")
 fi
 wineserver -k >/dev/null 2>&1 || true
 
-if ! configure_and_build native-release; then
+if ! timed "native-release build" configure_and_build native-release; then
     failed+=("native-release build")
 fi
 
 note "summary ($((SECONDS - started)) s)"
-for s in "${summaries[@]}"; do
+for s in "${timings[@]}" "${summaries[@]}"; do
     echo "$s"
 done
 if [ "${#failed[@]}" -gt 0 ]; then
