@@ -1,3 +1,214 @@
-#include "cpu/families.h"
+// Bcc, BRA, BSR, DBcc, JMP, JSR, RTS and RTR.
+#include <array>
+#include <utility>
 
-InstructionHandler selectBranchHandler(const Decoded&) { return nullptr; }
+#include "core/processor.h"
+#include "cpu/dispatch.h"
+#include "cpu/families.h"
+#include "cpu/listing.h"
+
+namespace {
+
+// Whether a condition holds for the flags N Z V C (bits 3-0 of sr).
+constexpr bool conditionOf(unsigned condition, unsigned nzvc) {
+    bool n = nzvc & SR_N, z = nzvc & SR_Z, v = nzvc & SR_V, cf = nzvc & SR_C;
+    switch (condition) {
+    case 0: return true;
+    case 1: return false;
+    case 2: return !cf && !z;
+    case 3: return cf || z;
+    case 4: return !cf;
+    case 5: return cf;
+    case 6: return !z;
+    case 7: return z;
+    case 8: return !v;
+    case 9: return v;
+    case 10: return !n;
+    case 11: return n;
+    case 12: return n == v;
+    case 13: return n != v;
+    case 14: return !z && n == v;
+    default: return z || n != v;
+    }
+}
+
+// Per condition, one bit per value of the NZVC nibble.
+constexpr auto CONDITION_TABLE = [] {
+    std::array<uint16_t, 16> table{};
+    for (unsigned condition = 0; condition < 16; condition++)
+        for (unsigned nzvc = 0; nzvc < 16; nzvc++)
+            if (conditionOf(condition, nzvc)) table[condition] |= uint16_t(1u << nzvc);
+    return table;
+}();
+
+template <unsigned Condition>
+inline bool conditionHolds(uint32_t sr) {
+    if constexpr (Condition == 0) return true;
+    else if constexpr (Condition == 1) return false;
+    else return (CONDITION_TABLE[Condition] >> (sr & 0xF)) & 1;
+}
+
+// Instances H<0>..H<15>, by condition.
+template <template <unsigned> class H>
+InstructionHandler pickCondition(unsigned condition) {
+    static constexpr auto table = []<unsigned... I>(std::integer_sequence<unsigned, I...>) {
+        return std::array<InstructionHandler, 16>{&H<I>::run...};
+    }(std::make_integer_sequence<unsigned, 16>{});
+    return table[condition & 0xF];
+}
+
+// ---- Bcc, BRA, BSR ----
+
+[[gnu::cold]] void traceBranch(ProcessorCore& c, unsigned condition, bool wordDisplacement) {
+    uint32_t pc = c.pc();
+    writeWordColumn(c, pc, wordDisplacement ? 2 : 1);
+    MnemonicText t;
+    if (wordDisplacement) {
+        uint16_t w = c.readWord(pc + 2);
+        t.format("%s $%08X\t($%04X)", BRANCH_NAMES[condition], pc + 2 + signExtend16(w), unsigned(w));
+    } else {
+        uint8_t d = c.readByte(pc + 1);
+        t.format("%s $%08X\t($%02X)", BRANCH_NAMES[condition], pc + 2 + signExtend8(d), unsigned(d));
+    }
+    t.write();
+}
+
+// Condition 0 is BRA, 1 is BSR, the others Bcc.
+template <unsigned Condition, bool WordDisplacement>
+struct Branch {
+    static constexpr uint32_t length = WordDisplacement ? 4 : 2;
+    static void run(ProcessorCore& c, uint16_t op) {
+        if (traceOn(c)) [[unlikely]]
+            traceBranch(c, Condition, WordDisplacement);
+        uint32_t pc = c.pc();
+        if constexpr (Condition >= 2) {
+            if (!conditionHolds<Condition>(c.sr())) {
+                c.pc() = pc + length;
+                return;
+            }
+        }
+        uint32_t target;
+        if constexpr (WordDisplacement) target = pc + 2 + signExtend16(c.readWord(pc + 2));
+        else target = pc + 2 + signExtend8(op);
+        if constexpr (Condition == 1) {
+            uint32_t sp = c.stackPointer() - 4;
+            c.stackPointer() = sp;
+            c.writeLong(sp, pc + length);
+        }
+        c.pc() = target;
+    }
+};
+
+template <unsigned Condition>
+using ShortBranch = Branch<Condition, false>;
+template <unsigned Condition>
+using WordBranch = Branch<Condition, true>;
+
+// ---- DBcc ----
+
+[[gnu::cold]] void traceDbcc(ProcessorCore& c, unsigned condition, unsigned reg) {
+    uint32_t pc = c.pc();
+    writeWordColumn(c, pc, 2);
+    MnemonicText t;
+    t.format("DB%s D%u,$%08X", CONDITION_NAMES[condition], reg, pc + 2 + signExtend16(c.readWord(pc + 2)));
+    t.write();
+}
+
+template <unsigned Condition>
+struct Dbcc {
+    static void run(ProcessorCore& c, uint16_t op) {
+        unsigned reg = op & 7;
+        if (traceOn(c)) [[unlikely]]
+            traceDbcc(c, Condition, reg);
+        uint32_t pc = c.pc();
+        if (conditionHolds<Condition>(c.sr())) {
+            c.pc() = pc + 4;
+            return;
+        }
+        uint32_t& d = c.d(reg);
+        uint16_t count = uint16_t(d - 1);
+        d = (d & 0xFFFF0000u) | count;
+        c.pc() = count == 0xFFFF ? pc + 4 : pc + 2 + signExtend16(c.readWord(pc + 2));
+    }
+};
+
+// ---- JMP, JSR ----
+
+template <Mode M>
+struct Jmp {
+    static constexpr int words = 1 + extensionWords<M, 4>();
+    static void run(ProcessorCore& c, uint16_t op) {
+        unsigned reg = op & 7;
+        if (traceOn(c)) [[unlikely]]
+            traceSingleOperand(c, "JMP", 0, M, reg, words);
+        c.pc() = Operand<M, 4>::evaluate(c, reg, c.pc() + 2).address;
+    }
+};
+
+[[gnu::cold]] void traceJsrPcDisp(ProcessorCore& c) {
+    uint32_t pc = c.pc();
+    writeWordColumn(c, pc, 2);
+    uint16_t w = c.readWord(pc + 2);
+    MnemonicText t;
+    t.format("JSR $%08X > $%04X(PC)", pc + 2 + signExtend16(w), unsigned(w));
+    t.write();
+}
+
+template <Mode M>
+struct Jsr {
+    static constexpr int words = 1 + extensionWords<M, 4>();
+    static void run(ProcessorCore& c, uint16_t op) {
+        unsigned reg = op & 7;
+        if (traceOn(c)) [[unlikely]] {
+            if constexpr (M == Mode::PcDisp) traceJsrPcDisp(c);
+            else traceSingleOperand(c, "JSR", 0, M, reg, words);
+        }
+        uint32_t pc = c.pc();
+        uint32_t target = Operand<M, 4>::evaluate(c, reg, pc + 2).address;
+        uint32_t sp = c.stackPointer() - 4;
+        c.stackPointer() = sp;
+        c.writeLong(sp, pc + 2 * words);
+        c.pc() = target;
+    }
+};
+
+// ---- RTS, RTR ----
+
+[[gnu::cold]] void traceConstant(ProcessorCore& c, const char* text) {
+    writeWordColumn(c, c.pc(), 1);
+    MnemonicText t;
+    t.text(text).write();
+}
+
+void rts(ProcessorCore& c, uint16_t) {
+    if (traceOn(c)) [[unlikely]]
+        traceConstant(c, "RTS");
+    uint32_t sp = c.stackPointer();
+    c.pc() = c.readLong(sp);
+    c.stackPointer() = sp + 4;
+}
+
+void rtr(ProcessorCore& c, uint16_t) {
+    if (traceOn(c)) [[unlikely]]
+        traceConstant(c, "RTR");
+    uint32_t sp = c.stackPointer();
+    uint16_t ccr = c.readWord(sp);
+    c.sr() = (c.sr() & 0xFF00u) | (ccr & 0x00FFu);
+    c.pc() = c.readLong(sp + 2);
+    c.stackPointer() = sp + 6;
+}
+
+}  // namespace
+
+InstructionHandler selectBranchHandler(const Decoded& d) {
+    switch (d.family) {
+    case Family::Bra: case Family::Bsr: case Family::Bcc:
+        return d.size == 2 ? pickCondition<WordBranch>(d.variant) : pickCondition<ShortBranch>(d.variant);
+    case Family::Dbcc: return pickCondition<Dbcc>(d.variant);
+    case Family::Jmp: return inSet(MODES_CONTROL, d.source) ? pickMode<Jmp>(d.source) : nullptr;
+    case Family::Jsr: return inSet(MODES_CONTROL, d.source) ? pickMode<Jsr>(d.source) : nullptr;
+    case Family::Rts: return &rts;
+    case Family::Rtr: return &rtr;
+    default: return nullptr;
+    }
+}
