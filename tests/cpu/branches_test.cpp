@@ -1,6 +1,7 @@
 // Bcc, BRA, BSR, DBcc, JMP, JSR, RTS and RTR: one instruction from a
 // prepared state, checked in registers, sr, stack, pc and trace line.
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,8 @@ const FlowCase FLOW_CASES[] = {
     {"RtrIgnoresTheUpperByte", {0x4E77}, 0x201F, {{A7, 0x7FFA}}, {{0x7FFA, 0xA700}, {0x7FFC, 0x0000}, {0x7FFE, 0x3000}},
      0x3000, {{A7, 0x8000}}, {}, 0x2000, "00001000 4E77                     RTR\n"},
 };
+
+void PrintTo(const FlowCase& k, std::ostream* os) { *os << k.name; }
 
 class FlowTest : public FlatMachineTest, public ::testing::WithParamInterface<FlowCase> {};
 

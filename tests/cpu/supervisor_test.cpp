@@ -2,6 +2,7 @@
 // moves: one instruction from a prepared state; the user-state traps of the
 // privileged instructions; an interrupt taken by the run loop.
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +101,8 @@ const StateCase STATE_CASES[] = {
      "00001000 44F9 0000 6000           MOVE $00006000,CCR\n"},
 };
 
+void PrintTo(const StateCase& k, std::ostream* os) { *os << k.name; }
+
 class StateTest : public FlatMachineTest, public ::testing::WithParamInterface<StateCase> {};
 
 TEST_P(StateTest, ExecutesAndTraces) {
@@ -165,6 +168,8 @@ const UserStateCase USER_STATE_CASES[] = {
     {"Rte", {0x4E73}, 0x8C, "4E73                     RTE <User State! TRAP!>\n",
      "00001000 4E73                     RTE <User State! TRAP!>\n"},
 };
+
+void PrintTo(const UserStateCase& k, std::ostream* os) { *os << k.name; }
 
 class UserStateTest : public FlatMachineTest, public ::testing::WithParamInterface<UserStateCase> {};
 
