@@ -164,6 +164,7 @@ public:
 
     // ---- interpreter ----
     void executeInstruction();
+    void disassembleInstruction();  // the monitor's listing of the instruction at disasmCursor
 
     // ---- dumps ----
     void dumpRegisters();

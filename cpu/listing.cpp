@@ -53,6 +53,21 @@ int operandWords(Mode m, int size) {
     }
 }
 
+void writeAddressField(uint32_t address) { logStream.print("%08X ", address); }
+
+const char* const REGISTER_NAMES[16] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7",
+                                        "A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
+
+void writeRegisterList(uint16_t mask, bool predecrement) {
+    for (int b = 15; b >= 0; b--) {
+        if (!(mask & (1u << b))) continue;
+        char piece[4];
+        bool more = (mask & ((1u << b) - 1)) != 0;
+        std::snprintf(piece, sizeof piece, "%s%s", REGISTER_NAMES[predecrement ? 15 - b : b], more ? "/" : "");
+        logStream.write(piece);
+    }
+}
+
 MnemonicText& MnemonicText::text(const char* s) {
     size_t n = std::strlen(s);
     if (n > sizeof buf - 1 - length) n = sizeof buf - 1 - length;
@@ -103,6 +118,22 @@ MnemonicText& MnemonicText::operand(ProcessorCore& c, Mode m, unsigned reg, int 
         break;
     }
     ext += 2 * uint32_t(operandWords(m, size));
+    return *this;
+}
+
+MnemonicText& MnemonicText::quick(unsigned value) { return format("#$%1X", value); }
+
+MnemonicText& MnemonicText::target(uint32_t address) { return format("$%08X", address); }
+
+MnemonicText& MnemonicText::branchTarget(uint32_t address, unsigned displacement, bool word) {
+    target(address);
+    return word ? format("\t($%04X)", displacement) : format("\t($%02X)", displacement);
+}
+
+MnemonicText& MnemonicText::pcTargetOperand(ProcessorCore& c, uint32_t& ext) {
+    target(ext + uint32_t(int32_t(int16_t(c.readWord(ext)))));
+    format(" > $%04X(PC)", c.readWord(ext));
+    ext += 2;
     return *this;
 }
 

@@ -34,6 +34,20 @@ extern const char* const SHIFT_NAMES[8];
 // Extension words of a mode at run time (the disassembler's view).
 int operandWords(Mode m, int size);
 
+// The address field that starts a listing line: "%08X ".
+void writeAddressField(uint32_t address);
+
+// Register names by number: D0-D7, then A0-A7.
+extern const char* const REGISTER_NAMES[16];
+
+// MOVEM's register list, one piece per set bit of mask from bit 15 down, each
+// name followed by "/" while a lower bit is set. Bit b names register b, or
+// register 15 - b for the -(An) form.
+void writeRegisterList(uint16_t mask, bool predecrement);
+
+// The value of a quick or shift-count field: 0 stands for 8.
+constexpr unsigned quickCount(unsigned field) { return field == 0 ? 8 : field; }
+
 // One mnemonic text, built piece by piece in the 68000 assembler notation.
 class MnemonicText {
 public:
@@ -45,6 +59,16 @@ public:
     // the bus at ext, which then moves past them.
     MnemonicText& operand(ProcessorCore& c, Mode m, unsigned reg, int size, uint32_t& ext);
     MnemonicText& comma() { return text(","); }
+    // "#$%1X": a quick value, an immediate shift count or a static bit number.
+    MnemonicText& quick(unsigned value);
+    // "$%08X": a computed target address.
+    MnemonicText& target(uint32_t address);
+    // A branch target, a tab and the raw displacement in parentheses:
+    // "$%08X\t($%02X)" for a byte displacement, "$%08X\t($%04X)" for a word.
+    MnemonicText& branchTarget(uint32_t address, unsigned displacement, bool word);
+    // The d16(PC) operand of LEA and JSR, target first: "$%08X > $%04X(PC)".
+    // The target is ext + the sign-extended word; ext moves past the word.
+    MnemonicText& pcTargetOperand(ProcessorCore& c, uint32_t& ext);
 
     const char* str() const { return buf; }
     size_t size() const { return length; }
