@@ -62,15 +62,10 @@ InstructionHandler pickCondition(unsigned condition) {
 [[gnu::cold]] void traceBranch(ProcessorCore& c, unsigned condition, bool wordDisplacement) {
     uint32_t pc = c.pc();
     writeWordColumn(c, pc, wordDisplacement ? 2 : 1);
+    unsigned d = wordDisplacement ? c.readWord(pc + 2) : c.readByte(pc + 1);
+    uint32_t target = pc + 2 + (wordDisplacement ? signExtend16(d) : signExtend8(d));
     MnemonicText t;
-    if (wordDisplacement) {
-        uint16_t w = c.readWord(pc + 2);
-        t.format("%s $%08X\t($%04X)", BRANCH_NAMES[condition], pc + 2 + signExtend16(w), unsigned(w));
-    } else {
-        uint8_t d = c.readByte(pc + 1);
-        t.format("%s $%08X\t($%02X)", BRANCH_NAMES[condition], pc + 2 + signExtend8(d), unsigned(d));
-    }
-    t.write();
+    t.mnemonic(BRANCH_NAMES[condition]).branchTarget(target, d, wordDisplacement).write();
 }
 
 // Condition 0 is BRA, 1 is BSR, the others Bcc.
@@ -110,8 +105,8 @@ using WordBranch = Branch<Condition, true>;
     uint32_t pc = c.pc();
     writeWordColumn(c, pc, 2);
     MnemonicText t;
-    t.format("DB%s D%u,$%08X", CONDITION_NAMES[condition], reg, pc + 2 + signExtend16(c.readWord(pc + 2)));
-    t.write();
+    t.text("DB").mnemonic(CONDITION_NAMES[condition]).format("D%u,", reg);
+    t.target(pc + 2 + signExtend16(c.readWord(pc + 2))).write();
 }
 
 template <unsigned Condition>
@@ -148,10 +143,9 @@ struct Jmp {
 [[gnu::cold]] void traceJsrPcDisp(ProcessorCore& c) {
     uint32_t pc = c.pc();
     writeWordColumn(c, pc, 2);
-    uint16_t w = c.readWord(pc + 2);
+    uint32_t ext = pc + 2;
     MnemonicText t;
-    t.format("JSR $%08X > $%04X(PC)", pc + 2 + signExtend16(w), unsigned(w));
-    t.write();
+    t.mnemonic("JSR").pcTargetOperand(c, ext).write();
 }
 
 template <Mode M>
