@@ -37,13 +37,17 @@ struct Movea {
     }
 };
 
+// Out of line, so the text buffer stays off the untraced path.
+[[gnu::cold, gnu::noinline]] void traceMoveq(ProcessorCore& c, unsigned reg) {
+    writeWordColumn(c, c.pc(), 1);
+    MnemonicText t;
+    t.format("MOVEQ #$%02X,D%u", c.readByte(c.pc() + 1), reg).write();
+}
+
 void moveq(ProcessorCore& c, uint16_t op) {
     unsigned reg = (op >> 9) & 7;
-    if (traceOn(c)) [[unlikely]] {
-        writeWordColumn(c, c.pc(), 1);
-        MnemonicText t;
-        t.format("MOVEQ #$%02X,D%u", c.readByte(c.pc() + 1), reg).write();
-    }
+    if (traceOn(c)) [[unlikely]]
+        traceMoveq(c, reg);
     uint32_t v = signExtend8(op);
     c.d(reg) = v;
     setLogicFlags<4>(c, v);
