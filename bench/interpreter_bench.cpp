@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     c.controlFlags().store(INITIAL_CONTROL_FLAGS | PROCESSOR_ACTIVE);
 
     auto start = std::chrono::steady_clock::now();
-    for (uint64_t i = 0; i < passes; i++) c.runLoopPass();
+    c.runActive(passes);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     uint64_t executed = c.instructionCount.load();

@@ -3,6 +3,7 @@
 #include "core/log_stream.h"
 #include "core/os.h"
 #include "core/processor.h"
+#include "cpu/execute.h"
 
 void ProcessorCore::cpuThreadMain() {
     reset();
@@ -18,39 +19,65 @@ void ProcessorCore::reset() {
 
 void ProcessorCore::runLoop() {
     for (;;) {
-        if (!runLoopPass()) os::sleepMs(1);
+        if (flagSet(PROCESSOR_ACTIVE))
+            runActive(UINT64_MAX);
+        else if (!runLoopPass())
+            os::sleepMs(1);
     }
 }
 
 bool ProcessorCore::runLoopPass() {
-    uint32_t f = flags();
-    if (f & PROCESSOR_ACTIVE) {
-        if ((f & DISP_ENABLE_INTRPT) && (runPassCounter & 0x1F) == 0) acceptInterrupts();
-        runPassCounter++;
-        executeInstruction();
-        f = flags();
-        if (f & DISP_REGISTER) [[unlikely]]
-            dumpRegisters();
-        if (flagSet(DISP_ENABLE_BRKPOINT)) {
-            uint32_t at = pc();
-            for (auto& slot : breakpoints) {
-                uint32_t b = slot.load(std::memory_order_relaxed);
-                if (b != 0 && b == at) [[unlikely]] {
-                    clearFlags(PROCESSOR_ACTIVE);
-                    logStream.print("Break @ %08X\n", at);
-                }
-            }
-        }
+    if (flagSet(PROCESSOR_ACTIVE)) {
+        runActive(1);
         return true;
     }
-    if (f & SINGLE_STEP) {
+    if (flagSet(SINGLE_STEP)) {
         clearFlags(SINGLE_STEP);
         if (flagSet(DISP_ENABLE_INTRPT)) acceptInterrupts();
-        executeInstruction();
+        executeOneInstruction(*this, flags());
         if (flagSet(DISP_REGISTER)) dumpRegisters();
         return true;
     }
     return false;
+}
+
+// Every non-empty slot that equals pc stops the processor with its line.
+void ProcessorCore::breakpointHit(uint32_t at) {
+    if (at == 0) return;
+    for (auto& slot : breakpoints) {
+        if (slot.load(std::memory_order_relaxed) == at) {
+            clearFlags(PROCESSOR_ACTIVE);
+            logStream.print("Break @ %08X\n", at);
+        }
+    }
+}
+
+uint64_t ProcessorCore::runActive(uint64_t maxPasses) {
+    uint64_t passes = 0;
+    uint8_t counter = runPassCounter;
+    for (uint32_t f = flags(); (f & PROCESSOR_ACTIVE) && passes != maxPasses; f = flags()) {
+        passes++;
+        if ((f & DISP_ENABLE_INTRPT) && (counter & 0x1F) == 0) [[unlikely]] {
+            acceptInterrupts();
+            f = flags();
+        }
+        counter++;
+        executeOneInstruction(*this, f);
+        f = flags();
+        if (f & DISP_REGISTER) [[unlikely]]
+            dumpRegisters();
+        if (f & DISP_ENABLE_BRKPOINT) {
+            uint32_t at = pc();
+            bool hit = (breakpoints[0].load(std::memory_order_relaxed) == at) |
+                       (breakpoints[1].load(std::memory_order_relaxed) == at) |
+                       (breakpoints[2].load(std::memory_order_relaxed) == at) |
+                       (breakpoints[3].load(std::memory_order_relaxed) == at);
+            if (hit) [[unlikely]]
+                breakpointHit(at);
+        }
+    }
+    runPassCounter = counter;
+    return passes;
 }
 
 void ProcessorCore::enterException(uint32_t vectorAddress, uint32_t newMask) {

@@ -54,45 +54,6 @@ void buildMemoryMap() {
         std::memcpy(&processorCore.pageTable[group * 256], &processorCore.pageTable[0], 256 * sizeof(PageEntry));
 }
 
-// ---- condition codes of addition and subtraction ----
-
-namespace {
-
-template <typename T>
-uint32_t addFlags(T destination, T source) {
-    constexpr T msb = T(T(1) << (sizeof(T) * 8 - 1));
-    T r = T(destination + source);
-    uint32_t f = 0;
-    if (r == 0) f |= SR_Z;
-    if (r & msb) f |= SR_N;
-    if (((destination ^ r) & (source ^ r)) & msb) f |= SR_V;
-    if (r < destination) f |= SR_C | SR_X;
-    return f;
-}
-
-template <typename T>
-uint32_t subFlags(T destination, T source) {
-    constexpr T msb = T(T(1) << (sizeof(T) * 8 - 1));
-    T r = T(destination - source);
-    uint32_t f = 0;
-    if (r == 0) f |= SR_Z;
-    if (r & msb) f |= SR_N;
-    if (((destination ^ source) & (destination ^ r)) & msb) f |= SR_V;
-    if (source > destination) f |= SR_C | SR_X;
-    return f;
-}
-
-constexpr uint32_t XNZVC = SR_X | SR_N | SR_Z | SR_V | SR_C;
-
-}  // namespace
-
-void ProcessorCore::setFlagsAdd8(uint8_t d, uint8_t s) { sr() = (sr() & ~XNZVC) | addFlags(d, s); }
-void ProcessorCore::setFlagsAdd16(uint16_t d, uint16_t s) { sr() = (sr() & ~XNZVC) | addFlags(d, s); }
-void ProcessorCore::setFlagsAdd32(uint32_t d, uint32_t s) { sr() = (sr() & ~XNZVC) | addFlags(d, s); }
-void ProcessorCore::setFlagsSub8(uint8_t d, uint8_t s) { sr() = (sr() & ~XNZVC) | subFlags(d, s); }
-void ProcessorCore::setFlagsSub16(uint16_t d, uint16_t s) { sr() = (sr() & ~XNZVC) | subFlags(d, s); }
-void ProcessorCore::setFlagsSub32(uint32_t d, uint32_t s) { sr() = (sr() & ~XNZVC) | subFlags(d, s); }
-
 // ---- dumps ----
 
 void ProcessorCore::dumpRegisters() {

@@ -143,13 +143,13 @@ public:
         refusedWrite(address, value, 4);
     }
 
-    // ---- condition codes of addition and subtraction ----
-    void setFlagsAdd8(uint8_t destination, uint8_t source);
-    void setFlagsAdd16(uint16_t destination, uint16_t source);
-    void setFlagsAdd32(uint32_t destination, uint32_t source);
-    void setFlagsSub8(uint8_t destination, uint8_t source);
-    void setFlagsSub16(uint16_t destination, uint16_t source);
-    void setFlagsSub32(uint32_t destination, uint32_t source);
+    // ---- condition codes of addition and subtraction (X, N, Z, V, C) ----
+    void setFlagsAdd8(uint8_t destination, uint8_t source) { sr() = (sr() & ~0x1Fu) | addFlags(destination, source); }
+    void setFlagsAdd16(uint16_t destination, uint16_t source) { sr() = (sr() & ~0x1Fu) | addFlags(destination, source); }
+    void setFlagsAdd32(uint32_t destination, uint32_t source) { sr() = (sr() & ~0x1Fu) | addFlags(destination, source); }
+    void setFlagsSub8(uint8_t destination, uint8_t source) { sr() = (sr() & ~0x1Fu) | subFlags(destination, source); }
+    void setFlagsSub16(uint16_t destination, uint16_t source) { sr() = (sr() & ~0x1Fu) | subFlags(destination, source); }
+    void setFlagsSub32(uint32_t destination, uint32_t source) { sr() = (sr() & ~0x1Fu) | subFlags(destination, source); }
 
     // ---- processor thread ----
     [[noreturn]] void cpuThreadMain();
@@ -157,6 +157,9 @@ public:
     [[noreturn]] void runLoop();
     // One pass of the run loop; returns false when it found nothing to do.
     bool runLoopPass();
+    // Run-mode passes while PROCESSOR_ACTIVE stays set, at most maxPasses;
+    // returns the number made.
+    uint64_t runActive(uint64_t maxPasses);
     void acceptInterrupts();
     void reportIllegalInstruction();
     // Pushes the six-byte exception frame and loads pc from the vector.
@@ -173,6 +176,31 @@ public:
 
 private:
     uint8_t runPassCounter;
+    [[gnu::cold, gnu::noinline]] void breakpointHit(uint32_t at);
+
+    template <typename T>
+    static uint32_t addFlags(T destination, T source) {
+        constexpr T msb = T(T(1) << (sizeof(T) * 8 - 1));
+        T r = T(destination + source);
+        uint32_t f = 0;
+        if (r == 0) f |= SR_Z;
+        if (r & msb) f |= SR_N;
+        if (((destination ^ r) & (source ^ r)) & msb) f |= SR_V;
+        if (r < destination) f |= SR_C | SR_X;
+        return f;
+    }
+
+    template <typename T>
+    static uint32_t subFlags(T destination, T source) {
+        constexpr T msb = T(T(1) << (sizeof(T) * 8 - 1));
+        T r = T(destination - source);
+        uint32_t f = 0;
+        if (r == 0) f |= SR_Z;
+        if (r & msb) f |= SR_N;
+        if (((destination ^ source) & (destination ^ r)) & msb) f |= SR_V;
+        if (source > destination) f |= SR_C | SR_X;
+        return f;
+    }
     [[gnu::cold, gnu::noinline]] uint32_t refusedRead(uint32_t address, int size);
     [[gnu::cold, gnu::noinline]] void refusedWrite(uint32_t address, uint32_t value, int size);
 };

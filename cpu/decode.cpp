@@ -4,6 +4,7 @@
 
 #include "core/log_stream.h"
 #include "core/processor.h"
+#include "cpu/execute.h"
 #include "cpu/families.h"
 
 namespace {
@@ -298,32 +299,23 @@ InstructionHandler selectHandler(const Decoded& d) {
     return nullptr;
 }
 
-struct HandlerTable {
-    InstructionHandler entries[65536];
-    HandlerTable() {
-        for (uint32_t op = 0; op < 65536; op++) {
-            InstructionHandler h = selectHandler(decodeOpcode(uint16_t(op)));
-            entries[op] = h != nullptr ? h : &illegalInstruction;
-        }
+}  // namespace
+
+InstructionHandler instructionHandlers[65536];
+
+namespace {
+
+// Fills the table during static initialisation, before any thread can execute.
+const bool handlersBuilt = [] {
+    for (uint32_t op = 0; op < 65536; op++) {
+        InstructionHandler h = selectHandler(decodeOpcode(uint16_t(op)));
+        instructionHandlers[op] = h != nullptr ? h : &illegalInstruction;
     }
-};
-
-const HandlerTable& handlerTable() {
-    static const HandlerTable table;
-    return table;
-}
-
-// Built during static initialisation, before any thread can execute.
-const InstructionHandler* const handlers = handlerTable().entries;
+    return true;
+}();
 
 }  // namespace
 
-InstructionHandler handlerFor(uint16_t opcode) { return handlerTable().entries[opcode]; }
+InstructionHandler handlerFor(uint16_t opcode) { return instructionHandlers[opcode]; }
 
-void ProcessorCore::executeInstruction() {
-    uint16_t opcode = readWord(pc());
-    if (flagSet(DISP_CODE)) [[unlikely]]
-        logStream.print("%08X ", pc());
-    instructionCount.store(instructionCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    handlers[opcode](*this, opcode);
-}
+void ProcessorCore::executeInstruction() { executeOneInstruction(*this, flags()); }

@@ -185,3 +185,20 @@ inline uint32_t signExtend8(uint32_t v) { return uint32_t(int32_t(int8_t(v))); }
 inline uint32_t signExtend16(uint32_t v) { return uint32_t(int32_t(int16_t(v))); }
 
 inline bool traceOn(const ProcessorCore& c) { return c.flagSet(DISP_CODE); }
+
+// The frame of a handler: its trace text when DISP_CODE is set, then the
+// operation. Derived supplies static trace(c, opcode) and execute(c, opcode);
+// the traced path runs out of line, so the untraced one is only the flag
+// test and the operation, with no call to save registers for.
+template <class Derived>
+struct TracedHandler {
+    static void run(ProcessorCore& c, uint16_t opcode) {
+        if (traceOn(c)) [[unlikely]]
+            return runTraced(c, opcode);
+        Derived::execute(c, opcode);
+    }
+    [[gnu::cold, gnu::noinline]] static void runTraced(ProcessorCore& c, uint16_t opcode) {
+        Derived::trace(c, opcode);
+        Derived::execute(c, opcode);
+    }
+};
