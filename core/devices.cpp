@@ -1,5 +1,6 @@
 #include "core/devices.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 #include "core/log_stream.h"
@@ -23,17 +24,18 @@ MemoryBlock::MemoryBlock(uint32_t bytes) : data(nullptr), size(0) {
 
 MemoryBlock::~MemoryBlock() { std::free(data); }
 
+// Compared as indices: a pointer past the storage's end must not even be formed.
 uint32_t MemoryBlock::readTail(const uint8_t* at, int bytes) const {
-    const uint8_t* end = data + size;
+    const size_t first = static_cast<size_t>(at - data);
     uint32_t value = 0;
-    for (int i = 0; i < bytes; i++) value = (value << 8) | (at + i < end ? at[i] : 0xFF);
+    for (int i = 0; i < bytes; i++) value = (value << 8) | (first + i < size ? at[i] : 0xFF);
     return value;
 }
 
 void MemoryBlock::writeTail(uint8_t* at, uint32_t value, int bytes) {
-    const uint8_t* end = data + size;
+    const size_t first = static_cast<size_t>(at - data);
     for (int i = 0; i < bytes; i++) {
-        if (at + i < end) at[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+        if (first + i < size) at[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/log_stream.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,20 +14,24 @@ void LogStream::open() {
     consoleOutput = os::standardOutput();
 }
 
+// Every thread writes through the stream: the byte count and the log file
+// handle, which the monitor thread replaces, are accessed atomically.
 void LogStream::write(const char* text) {
     uint32_t length = static_cast<uint32_t>(std::strlen(text));
+    uint32_t written = 0;
     switch (mode.load(std::memory_order_relaxed)) {
     case LOG_CONSOLE:
-        os::writeFile(consoleOutput, text, length, &bytesWritten);
+        os::writeFile(consoleOutput, text, length, &written);
         break;
     case LOG_DEBUGGER:
         os::writeDebugger(text);
-        break;
+        return;
     default:
-        os::writeFile(logFile, text, length, &bytesWritten);
-        os::writeFile(consoleOutput, text, length, &bytesWritten);
+        os::writeFile(std::atomic_ref<os::Handle>(logFile).load(std::memory_order_relaxed), text, length, &written);
+        os::writeFile(consoleOutput, text, length, &written);
         break;
     }
+    std::atomic_ref<uint32_t>(bytesWritten).store(written, std::memory_order_relaxed);
 }
 
 void LogStream::print(const char* format, ...) {
@@ -47,8 +52,9 @@ void LogStream::openLogFile(const char* argument) {
         write("may be invalid filename\n");
         return;
     }
-    logFile = os::createFile(name);
-    if (logFile == os::invalidHandle()) {
+    os::Handle file = os::createFile(name);
+    std::atomic_ref<os::Handle>(logFile).store(file, std::memory_order_relaxed);
+    if (file == os::invalidHandle()) {
         write("may be invalid filename\n");
         return;
     }
@@ -57,6 +63,6 @@ void LogStream::openLogFile(const char* argument) {
 
 void LogStream::closeLogFile() {
     if (mode.load(std::memory_order_relaxed) != LOG_FILE_AND_CONSOLE) return;
-    os::closeHandle(logFile);
+    os::closeHandle(std::atomic_ref<os::Handle>(logFile).load(std::memory_order_relaxed));
     mode.store(savedMode, std::memory_order_relaxed);
 }
