@@ -20,7 +20,7 @@ void ProcessorCore::reset() {
 void ProcessorCore::runLoop() {
     for (;;) {
         if (flagSet(PROCESSOR_ACTIVE))
-            runActive(UINT64_MAX);
+            runActive();
         else if (!runLoopPass())
             os::sleepMs(1);
     }
@@ -28,7 +28,7 @@ void ProcessorCore::runLoop() {
 
 bool ProcessorCore::runLoopPass() {
     if (flagSet(PROCESSOR_ACTIVE)) {
-        runActive(1);
+        runMode<true>();
         return true;
     }
     if (flagSet(SINGLE_STEP)) {
@@ -41,6 +41,8 @@ bool ProcessorCore::runLoopPass() {
     return false;
 }
 
+void ProcessorCore::runActive() { runMode<false>(); }
+
 // Every non-empty slot that equals pc stops the processor with its line.
 void ProcessorCore::breakpointHit(uint32_t at) {
     if (at == 0) return;
@@ -52,12 +54,14 @@ void ProcessorCore::breakpointHit(uint32_t at) {
     }
 }
 
-uint64_t ProcessorCore::runActive(uint64_t maxPasses) {
-    uint64_t passes = 0;
+// The flags read after an instruction serve the next pass's tests; a change
+// by another thread in between is seen one pass later.
+template <bool Once>
+void ProcessorCore::runMode() {
     uint8_t counter = runPassCounter;
-    for (uint32_t f = flags(); (f & PROCESSOR_ACTIVE) && passes != maxPasses; f = flags()) {
-        passes++;
-        if ((f & DISP_ENABLE_INTRPT) && (counter & 0x1F) == 0) [[unlikely]] {
+    uint32_t f = flags();
+    while (f & PROCESSOR_ACTIVE) {
+        if ((counter & 0x1F) == 0 && (f & DISP_ENABLE_INTRPT)) [[unlikely]] {
             acceptInterrupts();
             f = flags();
         }
@@ -68,16 +72,18 @@ uint64_t ProcessorCore::runActive(uint64_t maxPasses) {
             dumpRegisters();
         if (f & DISP_ENABLE_BRKPOINT) {
             uint32_t at = pc();
-            bool hit = (breakpoints[0].load(std::memory_order_relaxed) == at) |
-                       (breakpoints[1].load(std::memory_order_relaxed) == at) |
-                       (breakpoints[2].load(std::memory_order_relaxed) == at) |
-                       (breakpoints[3].load(std::memory_order_relaxed) == at);
-            if (hit) [[unlikely]]
+            bool hit = breakpoints[0].load(std::memory_order_relaxed) == at ||
+                       breakpoints[1].load(std::memory_order_relaxed) == at ||
+                       breakpoints[2].load(std::memory_order_relaxed) == at ||
+                       breakpoints[3].load(std::memory_order_relaxed) == at;
+            if (hit) [[unlikely]] {
                 breakpointHit(at);
+                f = flags();
+            }
         }
+        if (Once) break;
     }
     runPassCounter = counter;
-    return passes;
 }
 
 void ProcessorCore::enterException(uint32_t vectorAddress, uint32_t newMask) {

@@ -14,7 +14,8 @@ constexpr uint32_t PAGE_READABLE = 0x80000000;
 constexpr uint32_t PAGE_WRITABLE = 0x00000002;
 constexpr uint32_t PAGE_MEMORY = 0x00000001;
 
-struct PageEntry {
+// 32 bytes, so the table is indexed with a shift.
+struct alignas(32) PageEntry {
     Device* device;
     uint32_t access;
     uint32_t mask;
@@ -157,9 +158,8 @@ public:
     [[noreturn]] void runLoop();
     // One pass of the run loop; returns false when it found nothing to do.
     bool runLoopPass();
-    // Run-mode passes while PROCESSOR_ACTIVE stays set, at most maxPasses;
-    // returns the number made.
-    uint64_t runActive(uint64_t maxPasses);
+    // Run-mode passes for as long as PROCESSOR_ACTIVE stays set.
+    void runActive();
     void acceptInterrupts();
     void reportIllegalInstruction();
     // Pushes the six-byte exception frame and loads pc from the vector.
@@ -177,6 +177,9 @@ public:
 private:
     uint8_t runPassCounter;
     [[gnu::cold, gnu::noinline]] void breakpointHit(uint32_t at);
+    // Run-mode passes while PROCESSOR_ACTIVE is set; with Once, one at most.
+    template <bool Once>
+    void runMode();
 
     template <typename T>
     static uint32_t addFlags(T destination, T source) {

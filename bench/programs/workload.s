@@ -1,9 +1,14 @@
-| Benchmark workload: an endless mix of the instruction families, as a
-| flat image at address 0 (reset vectors first).
+| Benchmark workload: a mix of the instruction families, as a flat image at
+| address 0 (reset vectors first). Runs the outer loop as often as the long
+| at 0x100 says (the benchmark sets it), then stops on ILLEGAL.
 
         .text
         .long   0x00080000              | initial supervisor stack
         .long   start
+
+        .org    0x100
+rounds:
+        .long   1
 
         .org    0x400
 start:
@@ -63,7 +68,9 @@ loop:
         addq.l  #4, %sp
         jsr     fill
         dbra    %d7, loop
-        bra     outer
+        subq.l  #1, rounds
+        bne     outer
+        illegal
 
 | A subroutine with a stack frame and saved registers.
 frame:
