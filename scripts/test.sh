@@ -65,17 +65,27 @@ fi
 mkdir -p "$WINEPREFIX"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     note "initialising the Wine prefix $WINEPREFIX"
-    timed "Wine prefix" wineboot -i >/dev/null 2>&1
+    timed "Wine prefix" wineboot -i </dev/null >/dev/null 2>&1
     wineserver -w
 fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     failed+=("Wine prefix")
-elif timed "windows build" configure_and_build windows; then
-    timed "windows tests" run_tests windows || failed+=("windows tests")
 else
-    failed+=("windows build")
+    # One Wine server for the whole build and test run, with Wine's own
+    # services started here, their output to /dev/null: a service that a test
+    # program started would inherit that test's output, and CTest would wait
+    # for it to close.
+    wineserver -p </dev/null >/dev/null 2>&1
+    trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+    wineboot </dev/null >/dev/null 2>&1
+    if timed "windows build" configure_and_build windows; then
+        timed "windows tests" run_tests windows || failed+=("windows tests")
+    else
+        failed+=("windows build")
+    fi
+    wineserver -k >/dev/null 2>&1 || true
+    trap - EXIT
 fi
-wineserver -k >/dev/null 2>&1 || true
 
 if ! timed "native-release build" configure_and_build native-release; then
     failed+=("native-release build")
