@@ -1,4 +1,8 @@
 // LEA, PEA, EXG, SWAP, EXT, CLR, LINK and UNLK.
+//
+// The bus never looks at the registers, so the handlers set pc and the
+// stack pointer before their last bus access: that access then ends the
+// handler, and no register value has to outlive a bus call.
 #include <cstdarg>
 #include <cstdio>
 
@@ -25,56 +29,51 @@ namespace {
 
 // LEA <ea>,An
 template <Mode M>
-struct Lea {
+struct Lea : TracedHandler<Lea<M>> {
     static constexpr int words = 1 + extensionWords<M, 4>();
-    [[gnu::cold, gnu::noinline]] static void trace(ProcessorCore& c, unsigned ea, unsigned reg) {
+    static void trace(ProcessorCore& c, uint16_t op) {
         writeWordColumn(c, c.pc(), words);
         MnemonicText t;
         uint32_t ext = c.pc() + 2;
         t.mnemonic("LEA");
         if constexpr (M == Mode::PcDisp) t.pcTargetOperand(c, ext);
-        else t.operand(c, M, ea, 4, ext);
-        t.format(",A%u", reg).write();
+        else t.operand(c, M, op & 7, 4, ext);
+        t.format(",A%u", (op >> 9) & 7u).write();
     }
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7, reg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            trace(c, ea, reg);
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        c.a(reg) = Operand<M, 4>::evaluate(c, ea, pc + 2).address;
         c.pc() = pc + 2 * words;
+        uint32_t address = Operand<M, 4>::evaluate(c, op & 7, pc + 2).address;
+        c.a((op >> 9) & 7) = address;
     }
 };
 
 // PEA <ea>: the address is taken before A7 is lowered.
 template <Mode M>
-struct Pea {
+struct Pea : TracedHandler<Pea<M>> {
     static constexpr int words = 1 + extensionWords<M, 4>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSingleOperand(c, "PEA", 0, M, ea, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceSingleOperand(c, "PEA", 0, M, op & 7, words); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        uint32_t address = Operand<M, 4>::evaluate(c, ea, pc + 2).address;
+        uint32_t address = Operand<M, 4>::evaluate(c, op & 7, pc + 2).address;
         uint32_t sp = c.stackPointer() - 4;
         c.stackPointer() = sp;
-        c.writeLong(sp, address);
         c.pc() = pc + 2 * words;
+        c.writeLong(sp, address);
     }
 };
 
 // EXG by kind: 0 Dx,Dy; 1 Ax,Ay; 2 Dx,Ay. x is bits 11-9, y bits 2-0; the
 // text names y first.
 template <int Kind>
-struct Exg {
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned y = op & 7, x = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]] {
-            static constexpr const char* FORMATS[] = {"EXG D%u,D%u", "EXG A%u,A%u", "EXG A%u,D%u"};
-            traceLine(c, 1, FORMATS[Kind], y, x);
-        }
-        uint32_t& rx = c.generalRegister(Kind == 1 ? 8 + x : x);
-        uint32_t& ry = c.generalRegister(Kind == 0 ? y : 8 + y);
+struct Exg : TracedHandler<Exg<Kind>> {
+    static void trace(ProcessorCore& c, uint16_t op) {
+        static constexpr const char* FORMATS[] = {"EXG D%u,D%u", "EXG A%u,A%u", "EXG A%u,D%u"};
+        traceLine(c, 1, FORMATS[Kind], op & 7u, (op >> 9) & 7u);
+    }
+    static void execute(ProcessorCore& c, uint16_t op) {
+        uint32_t& rx = c.generalRegister((Kind == 1 ? 8 : 0) + ((op >> 9) & 7));
+        uint32_t& ry = c.generalRegister((Kind == 0 ? 0 : 8) + (op & 7));
         uint32_t v = rx;
         rx = ry;
         ry = v;
@@ -82,32 +81,33 @@ struct Exg {
     }
 };
 
-void swapHalves(ProcessorCore& c, uint16_t op) {
-    unsigned reg = op & 7;
-    if (traceOn(c)) [[unlikely]]
-        traceLine(c, 1, "SWAP D%u", reg);
-    uint32_t v = c.d(reg);
-    v = (v >> 16) | (v << 16);
-    c.d(reg) = v;
-    setLogicFlags<4>(c, v);
-    c.pc() += 2;
-}
+struct Swap : TracedHandler<Swap> {
+    static void trace(ProcessorCore& c, uint16_t op) { traceLine(c, 1, "SWAP D%u", op & 7u); }
+    static void execute(ProcessorCore& c, uint16_t op) {
+        uint32_t& d = c.d(op & 7);
+        uint32_t v = (d >> 16) | (d << 16);
+        d = v;
+        setLogicFlags<4>(c, v);
+        c.pc() += 2;
+    }
+};
 
 // EXT.W: byte to word in the low word; EXT.L: word to long.
 template <int Size>
-struct Ext {
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned reg = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceLine(c, 1, Size == 2 ? "EXT.W D%u" : "EXT.L D%u", reg);
-        uint32_t& d = c.d(reg);
+struct Ext : TracedHandler<Ext<Size>> {
+    static void trace(ProcessorCore& c, uint16_t op) {
+        traceLine(c, 1, Size == 2 ? "EXT.W D%u" : "EXT.L D%u", op & 7u);
+    }
+    static void execute(ProcessorCore& c, uint16_t op) {
+        uint32_t& d = c.d(op & 7);
         if constexpr (Size == 2) {
-            uint32_t v = signExtend8(d) & 0xFFFF;
+            uint16_t v = uint16_t(int16_t(int8_t(d)));
             d = (d & 0xFFFF0000u) | v;
-            setLogicFlags<2>(c, uint16_t(v));
+            setLogicFlags<2>(c, v);
         } else {
-            d = signExtend16(d);
-            setLogicFlags<4>(c, d);
+            uint32_t v = signExtend16(d);
+            d = v;
+            setLogicFlags<4>(c, v);
         }
         c.pc() += 2;
     }
@@ -115,44 +115,49 @@ struct Ext {
 
 // CLR <ea>: writes zero without reading the operand.
 template <int Size, Mode M>
-struct Clr {
+struct Clr : TracedHandler<Clr<Size, M>> {
     static constexpr int words = 1 + extensionWords<M, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSingleOperand(c, "CLR", Size, M, ea, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceSingleOperand(c, "CLR", Size, M, op & 7, words); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        Operand<M, Size>::evaluate(c, ea, pc + 2).write(c, 0);
+        auto operand = Operand<M, Size>::evaluate(c, op & 7, pc + 2);
         c.sr() = (c.sr() & ~CCR_NZVC) | SR_Z;
         c.pc() = pc + 2 * words;
+        operand.write(c, 0);
     }
 };
 
 // LINK An,#d16: push An, An = A7, A7 += d16. LINK A7 pushes the lowered A7.
-void linkFrame(ProcessorCore& c, uint16_t op) {
-    unsigned reg = op & 7;
-    uint32_t pc = c.pc();
-    if (traceOn(c)) [[unlikely]]
-        traceLine(c, 2, "LINK A%u,#$%04X", reg, unsigned(c.readWord(pc + 2)));
-    uint32_t displacement = signExtend16(c.readWord(pc + 2));
-    uint32_t sp = c.stackPointer() - 4;
-    c.stackPointer() = sp;
-    c.writeLong(sp, c.a(reg));
-    c.a(reg) = sp;
-    c.stackPointer() = sp + displacement;
-    c.pc() = pc + 4;
-}
+struct Link : TracedHandler<Link> {
+    static void trace(ProcessorCore& c, uint16_t op) {
+        traceLine(c, 2, "LINK A%u,#$%04X", op & 7u, unsigned(c.readWord(c.pc() + 2)));
+    }
+    static void execute(ProcessorCore& c, uint16_t op) {
+        uint32_t pc = c.pc();
+        uint32_t displacement = signExtend16(c.readWord(pc + 2));
+        unsigned reg = op & 7;
+        uint32_t sp = c.stackPointer() - 4;
+        c.stackPointer() = sp;
+        uint32_t saved = c.a(reg);
+        c.a(reg) = sp;
+        c.stackPointer() = sp + displacement;
+        c.pc() = pc + 4;
+        c.writeLong(sp, saved);
+    }
+};
 
 // UNLK An: A7 = An, pop An. UNLK A7 ends with the popped long + 4.
-void unlinkFrame(ProcessorCore& c, uint16_t op) {
-    unsigned reg = op & 7;
-    if (traceOn(c)) [[unlikely]]
-        traceLine(c, 1, "UNLK A%u", reg);
-    c.stackPointer() = c.a(reg);
-    c.a(reg) = c.readLong(c.stackPointer());
-    c.stackPointer() += 4;
-    c.pc() += 2;
-}
+struct Unlk : TracedHandler<Unlk> {
+    static void trace(ProcessorCore& c, uint16_t op) { traceLine(c, 1, "UNLK A%u", op & 7u); }
+    static void execute(ProcessorCore& c, uint16_t op) {
+        unsigned reg = op & 7;
+        uint32_t frame = c.a(reg);
+        c.stackPointer() = frame;
+        c.pc() += 2;
+        c.a(reg) = c.readLong(frame);
+        c.stackPointer() += 4;
+    }
+};
 
 }  // namespace
 
@@ -167,12 +172,12 @@ InstructionHandler selectAddressHandler(const Decoded& d) {
         case 2: return &Exg<2>::run;
         default: return nullptr;
         }
-    case Family::Swap: return &swapHalves;
+    case Family::Swap: return &Swap::run;
     case Family::Ext: return d.size == 2 ? &Ext<2>::run : &Ext<4>::run;
     case Family::Clr:
         return inSet(MODES_ALTERABLE_DATA, d.destination) ? pickSizeMode<Clr>(d.size, d.destination) : nullptr;
-    case Family::Link: return &linkFrame;
-    case Family::Unlk: return &unlinkFrame;
+    case Family::Link: return &Link::run;
+    case Family::Unlk: return &Unlk::run;
     default: return nullptr;
     }
 }

@@ -59,6 +59,9 @@ InstructionHandler pickCondition(unsigned condition) {
 
 // ---- Bcc, BRA, BSR ----
 
+// The bus never looks at the registers, so pc and A7 are set before the
+// push that ends BSR and JSR, and the push ends the handler.
+
 [[gnu::cold]] void traceBranch(ProcessorCore& c, unsigned condition, bool wordDisplacement) {
     uint32_t pc = c.pc();
     writeWordColumn(c, pc, wordDisplacement ? 2 : 1);
@@ -70,27 +73,27 @@ InstructionHandler pickCondition(unsigned condition) {
 
 // Condition 0 is BRA, 1 is BSR, the others Bcc.
 template <unsigned Condition, bool WordDisplacement>
-struct Branch {
+struct Branch : TracedHandler<Branch<Condition, WordDisplacement>> {
     static constexpr uint32_t length = WordDisplacement ? 4 : 2;
-    static void run(ProcessorCore& c, uint16_t op) {
-        if (traceOn(c)) [[unlikely]]
-            traceBranch(c, Condition, WordDisplacement);
-        uint32_t pc = c.pc();
+    static void trace(ProcessorCore& c, uint16_t) { traceBranch(c, Condition, WordDisplacement); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         if constexpr (Condition >= 2) {
             if (!conditionHolds<Condition>(c.sr())) {
-                c.pc() = pc + length;
+                c.pc() += length;
                 return;
             }
         }
-        uint32_t target;
-        if constexpr (WordDisplacement) target = pc + 2 + signExtend16(c.readWord(pc + 2));
-        else target = pc + 2 + signExtend8(op);
+        uint32_t displacement;
+        if constexpr (WordDisplacement) displacement = signExtend16(c.readWord(c.pc() + 2));
+        else displacement = signExtend8(op);
+        // pc is read after the bus read, so nothing has to outlive the call
+        uint32_t pc = c.pc();
+        c.pc() = pc + 2 + displacement;
         if constexpr (Condition == 1) {
             uint32_t sp = c.stackPointer() - 4;
             c.stackPointer() = sp;
             c.writeLong(sp, pc + length);
         }
-        c.pc() = target;
     }
 };
 
@@ -110,33 +113,34 @@ using WordBranch = Branch<Condition, true>;
 }
 
 template <unsigned Condition>
-struct Dbcc {
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned reg = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceDbcc(c, Condition, reg);
+struct Dbcc : TracedHandler<Dbcc<Condition>> {
+    static void trace(ProcessorCore& c, uint16_t op) { traceDbcc(c, Condition, op & 7u); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
         if (conditionHolds<Condition>(c.sr())) {
             c.pc() = pc + 4;
             return;
         }
-        uint32_t& d = c.d(reg);
-        uint16_t count = uint16_t(d - 1);
+        uint32_t& d = c.d(op & 7);
+        uint32_t count = (d - 1) & 0xFFFF;
         d = (d & 0xFFFF0000u) | count;
-        c.pc() = count == 0xFFFF ? pc + 4 : pc + 2 + signExtend16(c.readWord(pc + 2));
+        if (count == 0xFFFF) {
+            c.pc() = pc + 4;
+            return;
+        }
+        uint32_t displacement = signExtend16(c.readWord(pc + 2));
+        c.pc() += 2 + displacement;  // read again after the bus read, not kept across it
     }
 };
 
 // ---- JMP, JSR ----
 
 template <Mode M>
-struct Jmp {
+struct Jmp : TracedHandler<Jmp<M>> {
     static constexpr int words = 1 + extensionWords<M, 4>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned reg = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSingleOperand(c, "JMP", 0, M, reg, words);
-        c.pc() = Operand<M, 4>::evaluate(c, reg, c.pc() + 2).address;
+    static void trace(ProcessorCore& c, uint16_t op) { traceSingleOperand(c, "JMP", 0, M, op & 7, words); }
+    static void execute(ProcessorCore& c, uint16_t op) {
+        c.pc() = Operand<M, 4>::evaluate(c, op & 7, c.pc() + 2).address;
     }
 };
 
@@ -149,20 +153,19 @@ struct Jmp {
 }
 
 template <Mode M>
-struct Jsr {
+struct Jsr : TracedHandler<Jsr<M>> {
     static constexpr int words = 1 + extensionWords<M, 4>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned reg = op & 7;
-        if (traceOn(c)) [[unlikely]] {
-            if constexpr (M == Mode::PcDisp) traceJsrPcDisp(c);
-            else traceSingleOperand(c, "JSR", 0, M, reg, words);
-        }
+    static void trace(ProcessorCore& c, uint16_t op) {
+        if constexpr (M == Mode::PcDisp) traceJsrPcDisp(c);
+        else traceSingleOperand(c, "JSR", 0, M, op & 7, words);
+    }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        uint32_t target = Operand<M, 4>::evaluate(c, reg, pc + 2).address;
+        uint32_t target = Operand<M, 4>::evaluate(c, op & 7, pc + 2).address;
         uint32_t sp = c.stackPointer() - 4;
         c.stackPointer() = sp;
-        c.writeLong(sp, pc + 2 * words);
         c.pc() = target;
+        c.writeLong(sp, pc + 2 * words);
     }
 };
 
@@ -174,23 +177,25 @@ struct Jsr {
     t.text(text).write();
 }
 
-void rts(ProcessorCore& c, uint16_t) {
-    if (traceOn(c)) [[unlikely]]
-        traceConstant(c, "RTS");
-    uint32_t sp = c.stackPointer();
-    c.pc() = c.readLong(sp);
-    c.stackPointer() = sp + 4;
-}
+struct Rts : TracedHandler<Rts> {
+    static void trace(ProcessorCore& c, uint16_t) { traceConstant(c, "RTS"); }
+    static void execute(ProcessorCore& c, uint16_t) {
+        uint32_t sp = c.stackPointer();
+        c.stackPointer() = sp + 4;
+        c.pc() = c.readLong(sp);
+    }
+};
 
-void rtr(ProcessorCore& c, uint16_t) {
-    if (traceOn(c)) [[unlikely]]
-        traceConstant(c, "RTR");
-    uint32_t sp = c.stackPointer();
-    uint16_t ccr = c.readWord(sp);
-    c.sr() = (c.sr() & 0xFF00u) | (ccr & 0x00FFu);
-    c.pc() = c.readLong(sp + 2);
-    c.stackPointer() = sp + 6;
-}
+struct Rtr : TracedHandler<Rtr> {
+    static void trace(ProcessorCore& c, uint16_t) { traceConstant(c, "RTR"); }
+    static void execute(ProcessorCore& c, uint16_t) {
+        uint32_t sp = c.stackPointer();
+        uint16_t ccr = c.readWord(sp);
+        c.sr() = (c.sr() & 0xFF00u) | (ccr & 0x00FFu);
+        c.stackPointer() = sp + 6;
+        c.pc() = c.readLong(sp + 2);
+    }
+};
 
 }  // namespace
 
@@ -201,8 +206,8 @@ InstructionHandler selectBranchHandler(const Decoded& d) {
     case Family::Dbcc: return pickCondition<Dbcc>(d.variant);
     case Family::Jmp: return inSet(MODES_CONTROL, d.source) ? pickMode<Jmp>(d.source) : nullptr;
     case Family::Jsr: return inSet(MODES_CONTROL, d.source) ? pickMode<Jsr>(d.source) : nullptr;
-    case Family::Rts: return &rts;
-    case Family::Rtr: return &rtr;
+    case Family::Rts: return &Rts::run;
+    case Family::Rtr: return &Rtr::run;
     default: return nullptr;
     }
 }

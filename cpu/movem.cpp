@@ -22,14 +22,33 @@ inline uint32_t movemAddress(ProcessorCore& c, unsigned reg, uint32_t ext) {
     else return Operand<M, 4>::evaluate(c, reg, ext).address;
 }
 
+// The frame of the MOVEM handlers: the mask is read first, then the trace
+// is written when DISP_CODE is set, then Derived::transfer(c, op, mask)
+// runs. The traced path is out of line.
+template <class Derived>
+struct MovemHandler {
+    static void run(ProcessorCore& c, uint16_t op) {
+        uint32_t mask = c.readWord(c.pc() + 2);
+        if (traceOn(c)) [[unlikely]]
+            return runTraced(c, op, mask);
+        Derived::transfer(c, op, mask);
+    }
+    [[gnu::cold, gnu::noinline]] static void runTraced(ProcessorCore& c, uint16_t op, uint32_t mask) {
+        Derived::trace(c, op & 7);
+        Derived::transfer(c, op, mask);
+    }
+};
+
 // MOVEM registers,<ea>: mask bit b is register b, or register 15 - b for
-// -(An), which stores from A7 down to D0 at falling addresses.
+// -(An), which stores from A7 down to D0 at falling addresses. The loops
+// visit the set bits only, lowest first. pc is set before the transfers:
+// the bus never looks at it.
 template <int Size, Mode M>
-struct MovemStore {
+struct MovemStore : MovemHandler<MovemStore<Size, M>> {
     static constexpr int words = 2 + extensionWords<M, Size>();
     static constexpr bool predecrement = M == Mode::PreDec;
 
-    [[gnu::cold, gnu::noinline]] static void trace(ProcessorCore& c, unsigned reg) {
+    static void trace(ProcessorCore& c, unsigned reg) {
         uint32_t pc = c.pc();
         writeWordColumn(c, pc, words);
         MnemonicText t;
@@ -40,13 +59,10 @@ struct MovemStore {
         t.comma().operand(c, M, reg, Size, ext).write();
     }
 
-    static void run(ProcessorCore& c, uint16_t op) {
+    [[gnu::always_inline]] static void transfer(ProcessorCore& c, uint16_t op, uint32_t mask) {
         unsigned reg = op & 7;
         uint32_t pc = c.pc();
-        uint32_t mask = c.readWord(pc + 2);
-        if (traceOn(c)) [[unlikely]]
-            trace(c, reg);
-        const uint32_t* registers = &c.generalRegister(0);
+        c.pc() = pc + 2 * words;
         uint32_t address = movemAddress<M>(c, reg, pc + 4);
         if constexpr (predecrement) {
             // An is written back only at the end, so a listed An is stored as it was.
@@ -54,28 +70,27 @@ struct MovemStore {
                 unsigned b = unsigned(std::countr_zero(mask));
                 mask &= mask - 1;
                 address -= Size;
-                writeMemory<Size>(c, address, Uint<Size>(registers[15 - b]));
+                writeMemory<Size>(c, address, Uint<Size>(c.generalRegister(b ^ 15)));  // 15 - b
             }
             c.a(reg) = address;
         } else {
             while (mask) {
                 unsigned b = unsigned(std::countr_zero(mask));
                 mask &= mask - 1;
-                writeMemory<Size>(c, address, Uint<Size>(registers[b]));
+                writeMemory<Size>(c, address, Uint<Size>(c.generalRegister(b)));
                 address += Size;
             }
         }
-        c.pc() = pc + 2 * words;
     }
 };
 
 // MOVEM <ea>,registers: words are sign-extended into whole registers; (An)+
 // writes the final address back after the loads.
 template <int Size, Mode M>
-struct MovemLoad {
+struct MovemLoad : MovemHandler<MovemLoad<Size, M>> {
     static constexpr int words = 2 + extensionWords<M, Size>();
 
-    [[gnu::cold, gnu::noinline]] static void trace(ProcessorCore& c, unsigned reg) {
+    static void trace(ProcessorCore& c, unsigned reg) {
         uint32_t pc = c.pc();
         writeWordColumn(c, pc, words);
         MnemonicText t;
@@ -85,31 +100,28 @@ struct MovemLoad {
         logStream.write("\n");
     }
 
-    static void run(ProcessorCore& c, uint16_t op) {
+    [[gnu::always_inline]] static void transfer(ProcessorCore& c, uint16_t op, uint32_t mask) {
         unsigned reg = op & 7;
         uint32_t pc = c.pc();
-        uint32_t mask = c.readWord(pc + 2);
-        if (traceOn(c)) [[unlikely]]
-            trace(c, reg);
-        uint32_t* registers = &c.generalRegister(0);
+        c.pc() = pc + 2 * words;
         uint32_t address = movemAddress<M>(c, reg, pc + 4);
         while (mask) {
             unsigned b = unsigned(std::countr_zero(mask));
             mask &= mask - 1;
-            if constexpr (Size == 2) registers[b] = signExtend16(c.readWord(address));
-            else registers[b] = c.readLong(address);
+            if constexpr (Size == 2) c.generalRegister(b) = signExtend16(c.readWord(address));
+            else c.generalRegister(b) = c.readLong(address);
             address += Size;
         }
         if constexpr (M == Mode::PostInc) c.a(reg) = address;
-        c.pc() = pc + 2 * words;
     }
 };
 
 // MOVEP: the register's bytes, high first, at T, T + 2, ... with
 // T = An + d16.
 template <int Size, bool ToMemory>
-struct Movep {
-    [[gnu::cold, gnu::noinline]] static void trace(ProcessorCore& c, unsigned areg, unsigned dreg) {
+struct Movep : TracedHandler<Movep<Size, ToMemory>> {
+    static void trace(ProcessorCore& c, uint16_t op) {
+        unsigned areg = op & 7, dreg = (op >> 9) & 7;
         writeWordColumn(c, c.pc(), 2);
         MnemonicText t;
         uint32_t ext = c.pc() + 2;
@@ -119,23 +131,21 @@ struct Movep {
         t.write();
     }
 
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned areg = op & 7, dreg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            trace(c, areg, dreg);
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        uint32_t address = c.a(areg) + signExtend16(c.readWord(pc + 2));
-        uint32_t& d = c.d(dreg);
+        uint32_t address = c.a(op & 7) + signExtend16(c.readWord(pc + 2));
+        c.pc() = pc + 4;
+        uint32_t& d = c.d((op >> 9) & 7);
         if constexpr (ToMemory) {
+            uint32_t v = d;
             for (int shift = Size * 8 - 8; shift >= 0; shift -= 8, address += 2)
-                c.writeByte(address, uint8_t(d >> shift));
+                c.writeByte(address, uint8_t(v >> shift));
         } else {
             uint32_t v = 0;
             for (int i = 0; i < Size; i++, address += 2) v = (v << 8) | c.readByte(address);
             if constexpr (Size == 2) d = (d & 0xFFFF0000u) | v;
             else d = v;
         }
-        c.pc() = pc + 4;
     }
 };
 

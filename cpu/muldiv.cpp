@@ -1,4 +1,6 @@
 // NEG, NEGX, MULU, MULS, DIVU and DIVS.
+#include <cstdint>
+
 #include "core/processor.h"
 #include "cpu/dispatch.h"
 #include "cpu/exceptions.h"
@@ -9,23 +11,25 @@ namespace {
 
 constexpr uint32_t ZERO_DIVIDE_VECTOR = 0x14;
 
+// The sign bit of a value of the size, moved to bit 0.
+template <int Size>
+inline uint32_t signBit(uint32_t v) {
+    return (v >> (Size * 8 - 1)) & 1;
+}
+
 template <int Size, Mode M>
-struct Neg {
+struct Neg : TracedHandler<Neg<Size, M>> {
     static constexpr int words = 1 + extensionWords<M, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned reg = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSingleOperand(c, "NEG", Size, M, reg, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceSingleOperand(c, "NEG", Size, M, op & 7, words); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        auto operand = Operand<M, Size>::evaluate(c, reg, pc + 2);
+        auto operand = Operand<M, Size>::evaluate(c, op & 7, pc + 2);
         Uint<Size> v = operand.read(c);
         Uint<Size> r = Uint<Size>(0u - v);
-        uint32_t f = c.sr() & ~CCR_XNZVC;
-        if (r == 0) f |= SR_Z;
-        else f |= SR_X | SR_C;
-        if (r & MSB<Size>) f |= SR_N;
-        if (r == MSB<Size>) f |= SR_V;
-        c.sr() = f;
+        // V: r is the sign-bit value exactly when v is, the one case where both are negative
+        uint32_t f = r == 0 ? SR_Z : SR_X | SR_C;
+        f |= signBit<Size>(r) << 3 | signBit<Size>(v & r) << 1;
+        c.sr() = (c.sr() & ~CCR_XNZVC) | f;
         operand.write(c, r);
         c.pc() = pc + 2 * words;
     }
@@ -34,36 +38,31 @@ struct Neg {
 // Z is only ever cleared, so a chain NEG, NEGX, ... ends with Z set only
 // when the whole multi-precision result is zero.
 template <int Size, Mode M>
-struct Negx {
+struct Negx : TracedHandler<Negx<Size, M>> {
     static constexpr int words = 1 + extensionWords<M, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned reg = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSingleOperand(c, "NEGX", Size, M, reg, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceSingleOperand(c, "NEGX", Size, M, op & 7, words); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        auto operand = Operand<M, Size>::evaluate(c, reg, pc + 2);
+        auto operand = Operand<M, Size>::evaluate(c, op & 7, pc + 2);
         Uint<Size> v = operand.read(c);
         uint32_t sr = c.sr();
         uint32_t x = (sr >> 4) & 1;
         Uint<Size> r = Uint<Size>(0u - v - x);
-        uint32_t f = sr & ~(SR_X | SR_N | SR_V | SR_C);
-        if (r != 0) f &= ~SR_Z;
-        if (r & MSB<Size>) f |= SR_N;
-        if (v & r & MSB<Size>) f |= SR_V;
-        if ((v | x) != 0) f |= SR_X | SR_C;
-        c.sr() = f;
+        uint32_t keep = r == 0 ? ~(SR_X | SR_N | SR_V | SR_C) : ~CCR_XNZVC;
+        uint32_t f = (v | x) != 0 ? SR_X | SR_C : 0;
+        f |= signBit<Size>(r) << 3 | signBit<Size>(v & r) << 1;
+        c.sr() = (sr & keep) | f;
         operand.write(c, r);
         c.pc() = pc + 2 * words;
     }
 };
 
 // "NAME source,Dn" with a word source.
-[[gnu::cold, gnu::noinline]] void traceWordSource(ProcessorCore& c, const char* name, Mode m, unsigned sreg,
-                                                  unsigned dreg, int words) {
+[[gnu::cold]] void traceWordSource(ProcessorCore& c, const char* name, Mode m, uint16_t op, int words) {
     writeWordColumn(c, c.pc(), words);
     MnemonicText t;
     uint32_t ext = c.pc() + 2;
-    t.mnemonic(name).operand(c, m, sreg, 2, ext).format(",D%u", dreg);
+    t.mnemonic(name).operand(c, m, op & 7, 2, ext).format(",D%u", (op >> 9) & 7u);
     t.write();
 }
 
@@ -71,32 +70,30 @@ struct Negx {
 inline void setProductFlags(ProcessorCore& c, uint32_t product) { setLogicFlags<4>(c, product); }
 
 template <Mode M>
-struct Mulu {
+struct Mulu : TracedHandler<Mulu<M>> {
     static constexpr int words = 1 + extensionWords<M, 2>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned sreg = op & 7, dreg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceWordSource(c, "MULU", M, sreg, dreg, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceWordSource(c, "MULU", M, op, words); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        uint32_t s = Operand<M, 2>::evaluate(c, sreg, pc + 2).read(c);
-        uint32_t product = s * uint16_t(c.d(dreg));
-        c.d(dreg) = product;
+        uint32_t s = Operand<M, 2>::evaluate(c, op & 7, pc + 2).read(c);
+        uint32_t& d = c.d((op >> 9) & 7);
+        uint32_t product = s * uint16_t(d);
+        d = product;
         setProductFlags(c, product);
         c.pc() = pc + 2 * words;
     }
 };
 
 template <Mode M>
-struct Muls {
+struct Muls : TracedHandler<Muls<M>> {
     static constexpr int words = 1 + extensionWords<M, 2>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned sreg = op & 7, dreg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceWordSource(c, "MULS", M, sreg, dreg, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceWordSource(c, "MULS", M, op, words); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        int32_t s = int16_t(Operand<M, 2>::evaluate(c, sreg, pc + 2).read(c));
-        uint32_t product = uint32_t(s * int32_t(int16_t(c.d(dreg))));
-        c.d(dreg) = product;
+        int32_t s = int16_t(Operand<M, 2>::evaluate(c, op & 7, pc + 2).read(c));
+        uint32_t& d = c.d((op >> 9) & 7);
+        uint32_t product = uint32_t(s * int32_t(int16_t(d)));
+        d = product;
         setProductFlags(c, product);
         c.pc() = pc + 2 * words;
     }
@@ -109,29 +106,27 @@ struct Muls {
 }
 
 template <Mode M>
-struct Divu {
+struct Divu : TracedHandler<Divu<M>> {
     static constexpr int words = 1 + extensionWords<M, 2>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned sreg = op & 7, dreg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceWordSource(c, "DIVU", M, sreg, dreg, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceWordSource(c, "DIVU", M, op, words); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        uint32_t s = Operand<M, 2>::evaluate(c, sreg, pc + 2).read(c);
+        uint32_t s = Operand<M, 2>::evaluate(c, op & 7, pc + 2).read(c);
         uint32_t f = c.sr() & ~CCR_NZVC;
         if (s == 0) [[unlikely]] {
             c.sr() = f;
-            takeZeroDivide(c, pc + 2 * words);
-            return;
+            return takeZeroDivide(c, pc + 2 * words);
         }
-        uint32_t dividend = c.d(dreg);
-        uint32_t q = dividend / s;
-        if (q > 0xFFFF) {
+        uint32_t& d = c.d((op >> 9) & 7);
+        uint32_t dividend = d;
+        // the quotient fits in 16 bits exactly when the upper word is below the divisor
+        if ((dividend >> 16) >= s) [[unlikely]] {
             f |= SR_V;
         } else {
+            uint32_t q = dividend / s;
             uint32_t rem = dividend % s;
-            c.d(dreg) = (rem << 16) | q;
-            if (q == 0) f |= SR_Z;
-            if (q & 0x8000) f |= SR_N;
+            d = (rem << 16) | q;
+            f |= (q == 0 ? SR_Z : 0) | (q >> 15) << 3;
         }
         c.sr() = f;
         c.pc() = pc + 2 * words;
@@ -139,30 +134,31 @@ struct Divu {
 };
 
 template <Mode M>
-struct Divs {
+struct Divs : TracedHandler<Divs<M>> {
     static constexpr int words = 1 + extensionWords<M, 2>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned sreg = op & 7, dreg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceWordSource(c, "DIVS", M, sreg, dreg, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceWordSource(c, "DIVS", M, op, words); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        int64_t s = int16_t(Operand<M, 2>::evaluate(c, sreg, pc + 2).read(c));
+        int32_t s = int16_t(Operand<M, 2>::evaluate(c, op & 7, pc + 2).read(c));
         uint32_t f = c.sr() & ~CCR_NZVC;
         if (s == 0) [[unlikely]] {
             c.sr() = f;
-            takeZeroDivide(c, pc + 2 * words);
-            return;
+            return takeZeroDivide(c, pc + 2 * words);
         }
-        // 64-bit, so -2^31 / -1 is an ordinary overflow
-        int64_t dividend = int32_t(c.d(dreg));
-        int64_t q = dividend / s;
-        if (q < -32768 || q > 32767) {
+        uint32_t& d = c.d((op >> 9) & 7);
+        int32_t dividend = int32_t(d);
+        // -2^31 / -1 has no 32-bit quotient; it overflows like any quotient beyond 16 bits
+        if (dividend == INT32_MIN && s == -1) [[unlikely]] {
             f |= SR_V;
         } else {
-            int64_t rem = dividend - q * s;
-            c.d(dreg) = (uint32_t(rem) << 16) | (uint32_t(q) & 0xFFFF);
-            if (q == 0) f |= SR_Z;
-            if (q < 0) f |= SR_N;
+            int32_t q = dividend / s;
+            int32_t rem = dividend % s;
+            if (uint32_t(q) + 32768u > 0xFFFF) {
+                f |= SR_V;
+            } else {
+                d = (uint32_t(rem) << 16) | (uint32_t(q) & 0xFFFF);
+                f |= (q == 0 ? SR_Z : 0) | (uint32_t(q) >> 31) << 3;
+            }
         }
         c.sr() = f;
         c.pc() = pc + 2 * words;

@@ -1,6 +1,4 @@
 // TRAP, TRAPV, RTE, STOP, RESET, NOP, MOVE USP and the status-register moves.
-#include <cstdio>
-
 #include "core/log_stream.h"
 #include "core/processor.h"
 #include "cpu/dispatch.h"
@@ -10,17 +8,32 @@
 
 namespace {
 
-inline bool userState(ProcessorCore& c) { return !(c.sr() & SR_S); }
-
-// A privileged instruction in user state: its column and its text with the
-// trap note (also without DISP_CODE), then the trap.
-[[gnu::cold, gnu::noinline]] void trapInUserState(ProcessorCore& c, uint16_t op, int words, const char* text) {
-    writeWordColumn(c, c.pc(), words);
-    MnemonicText t;
-    t.text(text).text(" ").text(USER_STATE_TRAP_MESSAGE);
-    logStream.write(t.str());
-    takeTrap(c, op);
-}
+// A privileged instruction tests the state before any trace. In user state
+// it writes its column and its text with the trap note (also without
+// DISP_CODE), then traps. Derived supplies words, text(c, op, t) (the
+// mnemonic text without its newline) and execute(c, op).
+template <class Derived>
+struct Privileged : TracedHandler<Derived> {
+    static void run(ProcessorCore& c, uint16_t op) {
+        if (!(c.sr() & SR_S)) [[unlikely]]
+            return trapInUserState(c, op);
+        TracedHandler<Derived>::run(c, op);
+    }
+    static void trace(ProcessorCore& c, uint16_t op) {
+        writeWordColumn(c, c.pc(), Derived::words);
+        MnemonicText t;
+        Derived::text(c, op, t);
+        t.write();
+    }
+    [[gnu::cold, gnu::noinline]] static void trapInUserState(ProcessorCore& c, uint16_t op) {
+        MnemonicText t;
+        Derived::text(c, op, t);
+        writeWordColumn(c, c.pc(), Derived::words);
+        t.text(" ").text(USER_STATE_TRAP_MESSAGE);
+        logStream.write(t.str());
+        takeTrap(c, op);
+    }
+};
 
 [[gnu::cold]] void traceText(ProcessorCore& c, int words, const char* text) {
     writeWordColumn(c, c.pc(), words);
@@ -30,102 +43,82 @@ inline bool userState(ProcessorCore& c) { return !(c.sr() & SR_S); }
 
 // ---- exceptions ----
 
-void trap(ProcessorCore& c, uint16_t op) {
-    if (traceOn(c)) [[unlikely]] {
+struct Trap : TracedHandler<Trap> {
+    static void trace(ProcessorCore& c, uint16_t op) {
         writeWordColumn(c, c.pc(), 1);
         MnemonicText t;
         t.format("TRAP #%01X", op & 0xFu).write();
     }
-    takeTrap(c, op);
-}
+    static void execute(ProcessorCore& c, uint16_t op) { takeTrap(c, op); }
+};
 
-void trapv(ProcessorCore& c, uint16_t op) {
-    if (traceOn(c)) [[unlikely]]
-        traceText(c, 1, "TRAPV");
-    if (c.sr() & SR_V) takeTrap(c, op);
-    else c.pc() += 2;
-}
+struct Trapv : TracedHandler<Trapv> {
+    static void trace(ProcessorCore& c, uint16_t) { traceText(c, 1, "TRAPV"); }
+    static void execute(ProcessorCore& c, uint16_t op) {
+        if (c.sr() & SR_V) return takeTrap(c, op);
+        c.pc() += 2;
+    }
+};
 
-void rte(ProcessorCore& c, uint16_t op) {
-    if (userState(c)) [[unlikely]]
-        return trapInUserState(c, op, 1, "RTE");
-    if (traceOn(c)) [[unlikely]]
-        traceText(c, 1, "RTE");
-    uint32_t sp = c.stackPointer();
-    c.previousSr = c.sr();
-    c.sr() = c.readWord(sp);
-    c.pc() = c.readLong(sp + 2);
-    c.stackPointer() = sp + 6;
-    swapStacksIfModeChanged(c);
-}
+struct Rte : Privileged<Rte> {
+    static constexpr int words = 1;
+    static void text(ProcessorCore&, uint16_t, MnemonicText& t) { t.text("RTE"); }
+    static void execute(ProcessorCore& c, uint16_t) {
+        uint32_t sp = c.stackPointer();
+        c.previousSr = c.sr();
+        c.sr() = c.readWord(sp);
+        c.stackPointer() = sp + 6;
+        c.pc() = c.readLong(sp + 2);
+        swapStacksIfModeChanged(c);
+    }
+};
 
 // ---- processor control ----
 
-void stop(ProcessorCore& c, uint16_t op) {
-    if (userState(c)) [[unlikely]] {
-        char text[32];
-        std::snprintf(text, sizeof text, "STOP #$%04X", unsigned(c.readWord(c.pc() + 2)));
-        return trapInUserState(c, op, 2, text);
+struct Stop : Privileged<Stop> {
+    static constexpr int words = 2;
+    static void text(ProcessorCore& c, uint16_t, MnemonicText& t) {
+        t.format("STOP #$%04X", unsigned(c.readWord(c.pc() + 2)));
     }
-    uint32_t pc = c.pc();
-    if (traceOn(c)) [[unlikely]] {
-        writeWordColumn(c, pc, 2);
-        MnemonicText t;
-        t.format("STOP #$%04X", unsigned(c.readWord(pc + 2))).write();
+    static void execute(ProcessorCore& c, uint16_t) {
+        uint32_t pc = c.pc();
+        c.previousSr = c.sr();
+        c.pc() = pc + 4;
+        c.sr() = c.readWord(pc + 2);
+        swapStacksIfModeChanged(c);
     }
-    c.previousSr = c.sr();
-    c.sr() = c.readWord(pc + 2);
-    swapStacksIfModeChanged(c);
-    c.pc() = pc + 4;
-}
+};
 
-void reset(ProcessorCore& c, uint16_t op) {
-    if (userState(c)) [[unlikely]]
-        return trapInUserState(c, op, 1, "RESET");
-    if (traceOn(c)) [[unlikely]]
-        traceText(c, 1, "RESET");
-    c.pc() += 2;
-}
+struct Reset : Privileged<Reset> {
+    static constexpr int words = 1;
+    static void text(ProcessorCore&, uint16_t, MnemonicText& t) { t.text("RESET"); }
+    static void execute(ProcessorCore& c, uint16_t) { c.pc() += 2; }
+};
 
-void nop(ProcessorCore& c, uint16_t) {
-    if (traceOn(c)) [[unlikely]]
-        traceText(c, 1, "NOP");
-    c.pc() += 2;
-}
+struct Nop : TracedHandler<Nop> {
+    static void trace(ProcessorCore& c, uint16_t) { traceText(c, 1, "NOP"); }
+    static void execute(ProcessorCore& c, uint16_t) { c.pc() += 2; }
+};
 
 // ---- MOVE USP ----
 
-void moveToUsp(ProcessorCore& c, uint16_t op) {
-    unsigned reg = op & 7;
-    if (userState(c)) [[unlikely]] {
-        char text[32];
-        std::snprintf(text, sizeof text, "MOVE A%u,USP", reg);
-        return trapInUserState(c, op, 1, text);
+struct MoveToUsp : Privileged<MoveToUsp> {
+    static constexpr int words = 1;
+    static void text(ProcessorCore&, uint16_t op, MnemonicText& t) { t.format("MOVE A%u,USP", op & 7u); }
+    static void execute(ProcessorCore& c, uint16_t op) {
+        c.usp() = c.a(op & 7);
+        c.pc() += 2;
     }
-    if (traceOn(c)) [[unlikely]] {
-        writeWordColumn(c, c.pc(), 1);
-        MnemonicText t;
-        t.format("MOVE A%u,USP", reg).write();
-    }
-    c.usp() = c.a(reg);
-    c.pc() += 2;
-}
+};
 
-void moveFromUsp(ProcessorCore& c, uint16_t op) {
-    unsigned reg = op & 7;
-    if (userState(c)) [[unlikely]] {
-        char text[32];
-        std::snprintf(text, sizeof text, "MOVE USP,A%u", reg);
-        return trapInUserState(c, op, 1, text);
+struct MoveFromUsp : Privileged<MoveFromUsp> {
+    static constexpr int words = 1;
+    static void text(ProcessorCore&, uint16_t op, MnemonicText& t) { t.format("MOVE USP,A%u", op & 7u); }
+    static void execute(ProcessorCore& c, uint16_t op) {
+        c.a(op & 7) = c.usp();
+        c.pc() += 2;
     }
-    if (traceOn(c)) [[unlikely]] {
-        writeWordColumn(c, c.pc(), 1);
-        MnemonicText t;
-        t.format("MOVE USP,A%u", reg).write();
-    }
-    c.a(reg) = c.usp();
-    c.pc() += 2;
-}
+};
 
 // ---- status-register moves ----
 
@@ -144,48 +137,48 @@ void moveFromUsp(ProcessorCore& c, uint16_t op) {
     t.text("MOVE ").operand(c, m, reg, 2, ext).comma().text(status).write();
 }
 
+// MOVE to SR in user state: the note after the ordinary trace, then the
+// trap; the operand is neither read nor stepped.
+[[gnu::cold, gnu::noinline]] void trapMoveToSr(ProcessorCore& c, uint16_t op) {
+    logStream.write(USER_STATE_TRAP_MESSAGE);
+    takeTrap(c, op);
+}
+
 template <Mode M>
-struct MoveFromSr {
+struct MoveFromSr : TracedHandler<MoveFromSr<M>> {
     static constexpr int words = 1 + extensionWords<M, 2>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned reg = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceMoveFromSr(c, M, reg, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceMoveFromSr(c, M, op & 7u, words); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        Operand<M, 2>::evaluate(c, reg, pc + 2).write(c, uint16_t(c.sr()));
+        auto destination = Operand<M, 2>::evaluate(c, op & 7, pc + 2);
         c.pc() = pc + 2 * words;
+        destination.write(c, uint16_t(c.sr()));
     }
 };
 
 template <Mode M>
-struct MoveToSr {
+struct MoveToSr : TracedHandler<MoveToSr<M>> {
     static constexpr int words = 1 + extensionWords<M, 2>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned reg = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceMoveToStatus(c, M, reg, words, "SR");
-        if (userState(c)) [[unlikely]] {
-            logStream.write(USER_STATE_TRAP_MESSAGE);
-            return takeTrap(c, op);
-        }
+    static void trace(ProcessorCore& c, uint16_t op) { traceMoveToStatus(c, M, op & 7u, words, "SR"); }
+    static void execute(ProcessorCore& c, uint16_t op) {
+        if (!(c.sr() & SR_S)) [[unlikely]]
+            return trapMoveToSr(c, op);
         uint32_t pc = c.pc();
-        uint16_t v = Operand<M, 2>::evaluate(c, reg, pc + 2).read(c);
+        uint16_t v = Operand<M, 2>::evaluate(c, op & 7, pc + 2).read(c);
         c.previousSr = c.sr();
         c.sr() = v;
-        swapStacksIfModeChanged(c);
         c.pc() = pc + 2 * words;
+        swapStacksIfModeChanged(c);
     }
 };
 
 template <Mode M>
-struct MoveToCcr {
+struct MoveToCcr : TracedHandler<MoveToCcr<M>> {
     static constexpr int words = 1 + extensionWords<M, 2>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned reg = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceMoveToStatus(c, M, reg, words, "CCR");
+    static void trace(ProcessorCore& c, uint16_t op) { traceMoveToStatus(c, M, op & 7u, words, "CCR"); }
+    static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        uint16_t v = Operand<M, 2>::evaluate(c, reg, pc + 2).read(c);
+        uint16_t v = Operand<M, 2>::evaluate(c, op & 7, pc + 2).read(c);
         c.sr() = (c.sr() & 0xFF00u) | (v & 0x00FFu);
         c.pc() = pc + 2 * words;
     }
@@ -195,14 +188,14 @@ struct MoveToCcr {
 
 InstructionHandler selectSupervisorHandler(const Decoded& d) {
     switch (d.family) {
-    case Family::Trap: return &trap;
-    case Family::Trapv: return &trapv;
-    case Family::Rte: return &rte;
-    case Family::Stop: return &stop;
-    case Family::Reset: return &reset;
-    case Family::Nop: return &nop;
-    case Family::MoveToUsp: return &moveToUsp;
-    case Family::MoveFromUsp: return &moveFromUsp;
+    case Family::Trap: return &Trap::run;
+    case Family::Trapv: return &Trapv::run;
+    case Family::Rte: return &Rte::run;
+    case Family::Stop: return &Stop::run;
+    case Family::Reset: return &Reset::run;
+    case Family::Nop: return &Nop::run;
+    case Family::MoveToUsp: return &MoveToUsp::run;
+    case Family::MoveFromUsp: return &MoveFromUsp::run;
     case Family::MoveFromSr:
         return inSet(MODES_ALTERABLE_DATA, d.destination) ? pickMode<MoveFromSr>(d.destination) : nullptr;
     case Family::MoveToSr: return inSet(MODES_DATA, d.source) ? pickMode<MoveToSr>(d.source) : nullptr;
