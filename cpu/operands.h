@@ -92,6 +92,9 @@ inline void writeMemory(ProcessorCore& c, uint32_t address, Uint<Size> value) {
     else c.writeLong(address, value);
 }
 
+inline uint32_t signExtend8(uint32_t v) { return uint32_t(int32_t(int8_t(v))); }
+inline uint32_t signExtend16(uint32_t v) { return uint32_t(int32_t(int16_t(v))); }
+
 // Index plus d8 of a brief extension word.
 inline uint32_t briefIndexOffset(ProcessorCore& c, uint16_t word) {
     uint32_t x = c.generalRegister(word >> 12);
@@ -130,10 +133,11 @@ struct Operand {
             o.address = c.a(reg) - stepOf<Size>(reg);
             c.a(reg) = o.address;
         } else if constexpr (M == Mode::Disp) {
-            o.address = c.a(reg) + uint32_t(int32_t(int16_t(c.readWord(ext))));
+            uint32_t displacement = signExtend16(c.readWord(ext));
+            o.address = c.a(reg) + displacement;
         } else if constexpr (M == Mode::Index) {
             uint16_t w = c.readWord(ext);
-            o.address = c.a(reg) + briefIndexOffset(c, w);
+            o.address = briefIndexOffset(c, w) + c.a(reg);
         } else if constexpr (M == Mode::AbsW) {
             o.address = uint32_t(int32_t(int16_t(c.readWord(ext))));
         } else if constexpr (M == Mode::AbsL) {
@@ -175,14 +179,10 @@ constexpr uint32_t CCR_XNZVC = SR_X | CCR_NZVC;
 // N and Z from the value, V and C cleared, X kept (moves, logic, tests).
 template <int Size>
 inline void setLogicFlags(ProcessorCore& c, Uint<Size> v) {
-    uint32_t f = c.sr() & ~CCR_NZVC;
-    if (v == 0) f |= SR_Z;
-    if (v & MSB<Size>) f |= SR_N;
-    c.sr() = f;
+    uint32_t n = (uint32_t(v) >> (Size * 8 - 4)) & SR_N;  // the sign bit lands on bit 3
+    uint32_t z = uint32_t(v == 0) << 2;
+    c.sr() = (c.sr() & ~CCR_NZVC) | n | z;
 }
-
-inline uint32_t signExtend8(uint32_t v) { return uint32_t(int32_t(int8_t(v))); }
-inline uint32_t signExtend16(uint32_t v) { return uint32_t(int32_t(int16_t(v))); }
 
 inline bool traceOn(const ProcessorCore& c) { return c.flagSet(DISP_CODE); }
 
