@@ -1,41 +1,13 @@
 // ADD, ADDA, ADDI, ADDQ, ADDX, SUB, SUBA, SUBI, SUBQ and SUBX: one
 // instruction from a prepared state, with its registers, sr, memory, pc and
 // trace line.
-#include <set>
 #include <vector>
 
-#include "support/machine_fixture.h"
+#include "support/instruction_case.h"
 
 namespace {
 
-constexpr uint32_t CODE = 0x1000;
-
-enum Register { D0, D1, D2, D3, D4, D5, D6, D7, A0, A1, A2, A3, A4, A5, A6, A7, USP, SSP, REGISTER_COUNT };
-
-struct RegisterValue {
-    int reg;
-    uint32_t value;
-};
-struct MemoryValue {
-    uint32_t address;
-    int size;  // 1, 2 or 4
-    uint32_t value;
-};
-
-struct Case {
-    const char* name;
-    std::vector<uint16_t> code;  // at CODE
-    std::vector<RegisterValue> registers;
-    uint32_t sr;
-    std::vector<MemoryValue> memory;
-    std::vector<RegisterValue> changed;  // registers whose value the instruction changes
-    uint32_t srAfter;
-    std::vector<MemoryValue> written;  // every byte the instruction writes
-    uint32_t pcAfter;
-    const char* trace;
-};
-
-const Case CASES[] = {
+const std::vector<Case> CASES = {
     // ---- ADD <ea>,Dn ----
     {"AddByteRegisterCarry", {0xD001}, {{D0, 0x12345678}, {D1, 0x000000FF}}, 0x2700, {},
      {{D0, 0x12345677}}, 0x2711, {}, 0x1002,
@@ -252,104 +224,32 @@ const Case CASES[] = {
      "00001000 9F0F                     SUBX.B -(A7),-(A7)\n"},
 };
 
-class ArithmeticTest : public FlatMachineTest {
-protected:
-    uint32_t& reg(int r) {
-        if (r == USP) return cpu.usp();
-        if (r == SSP) return cpu.ssp();
-        return cpu.generalRegister(unsigned(r));
-    }
+class ArithmeticTest : public InstructionTest {};
 
-    void writeValue(const MemoryValue& m) {
-        for (int i = 0; i < m.size; i++) writeBytes(m.address + i, {uint8_t(m.value >> (8 * (m.size - 1 - i)))});
-    }
+TEST_F(ArithmeticTest, CasesWithTrace) { runCases(CASES, Tracing::On); }
 
-    uint32_t valueAt(const MemoryValue& m) {
-        uint32_t v = 0;
-        for (int i = 0; i < m.size; i++) v = (v << 8) | byteAt(m.address + i);
-        return v;
-    }
-
-    // Runs the case; returns the set of byte addresses the instruction wrote.
-    std::set<uint32_t> run(const Case& k, bool trace) {
-        memory().wipeWritten();
-        clearProcessorState();
-        for (size_t i = 0; i < k.code.size(); i++) writeWords(CODE + 2 * i, {k.code[i]});
-        for (const MemoryValue& m : k.memory) writeValue(m);
-        for (const RegisterValue& r : k.registers) reg(r.reg) = r.value;
-        cpu.sr() = k.sr;
-        cpu.pc() = CODE;
-        if (trace) cpu.setFlags(DISP_CODE);
-        size_t before = memory().written.size();
-        step();
-        return std::set<uint32_t>(memory().written.begin() + before, memory().written.end());
-    }
-
-    void check(const Case& k, const std::set<uint32_t>& written) {
-        uint32_t expected[REGISTER_COUNT] = {};
-        for (const RegisterValue& r : k.registers) expected[r.reg] = r.value;
-        for (const RegisterValue& r : k.changed) expected[r.reg] = r.value;
-        for (int r = 0; r < REGISTER_COUNT; r++) EXPECT_EQ(reg(r), expected[r]) << "register " << r;
-        EXPECT_EQ(cpu.sr(), k.srAfter);
-        EXPECT_EQ(cpu.pc(), k.pcAfter);
-        std::set<uint32_t> expectedWritten;
-        for (const MemoryValue& m : k.written) {
-            EXPECT_EQ(valueAt(m), m.value) << std::hex << "at " << m.address;
-            for (int i = 0; i < m.size; i++) expectedWritten.insert((m.address + i) & 0xFFFFFF);
-        }
-        EXPECT_EQ(written, expectedWritten);
-    }
-};
-
-TEST_F(ArithmeticTest, CasesWithTrace) {
-    for (const Case& k : CASES) {
-        SCOPED_TRACE(k.name);
-        std::set<uint32_t> written = run(k, true);
-        check(k, written);
-        EXPECT_EQ(console.take(), k.trace);
-    }
-}
-
-TEST_F(ArithmeticTest, CasesWithoutTraceWriteNothing) {
-    for (const Case& k : CASES) {
-        SCOPED_TRACE(k.name);
-        std::set<uint32_t> written = run(k, false);
-        check(k, written);
-        EXPECT_EQ(console.take(), "");
-    }
-}
+TEST_F(ArithmeticTest, CasesWithoutTraceWriteNothing) { runCases(CASES, Tracing::Off); }
 
 TEST_F(ArithmeticTest, HolesAreIllegalInstructions) {
-    struct Hole {
-        uint16_t opcode;
-        const char* line;
+    const uint16_t holes[] = {
+        0x5348,  // SUBQ.W #1,A0
+        0x5388,  // SUBQ.L #1,A0
+        0xD008,  // ADD.B A0,D0
+        0xD17A,  // ADD.W D0,d16(PC)
+        0x9E3D,  // SUB.B mode 7 register 5
+        0x0648,  // ADDI.W #,A0
+        0x06C0,  // ADDI size 11
+        0x047C,  // SUBI.W #,#imm
+        0x5208,  // ADDQ.B #1,A0
+        0xD1FD,  // ADDA.L mode 7 register 5
     };
-    const Hole holes[] = {
-        {0x5348, "00001000 <MC68K>\tgic addr=00001000 code=5348\n"},  // SUBQ.W #1,A0
-        {0x5388, "00001000 <MC68K>\tgic addr=00001000 code=5388\n"},  // SUBQ.L #1,A0
-        {0xD008, "00001000 <MC68K>\tgic addr=00001000 code=D008\n"},  // ADD.B A0,D0
-        {0xD17A, "00001000 <MC68K>\tgic addr=00001000 code=D17A\n"},  // ADD.W D0,d16(PC)
-        {0x9E3D, "00001000 <MC68K>\tgic addr=00001000 code=9E3D\n"},  // SUB.B mode 7 register 5
-        {0x0648, "00001000 <MC68K>\tgic addr=00001000 code=0648\n"},  // ADDI.W #,A0
-        {0x06C0, "00001000 <MC68K>\tgic addr=00001000 code=06C0\n"},  // ADDI size 11
-        {0x047C, "00001000 <MC68K>\tgic addr=00001000 code=047C\n"},  // SUBI.W #,#imm
-        {0x5208, "00001000 <MC68K>\tgic addr=00001000 code=5208\n"},  // ADDQ.B #1,A0
-        {0xD1FD, "00001000 <MC68K>\tgic addr=00001000 code=D1FD\n"},  // ADDA.L mode 7 register 5
-    };
-    for (const Hole& h : holes) {
-        SCOPED_TRACE(h.opcode);
+    for (uint16_t opcode : holes) {
+        SCOPED_TRACE(opcode);
         clearProcessorState();
         cpu.d(0) = 0x11111111;
         cpu.a(0) = 0x3000;
         cpu.sr() = 0x2700;
-        cpu.setFlags(DISP_CODE | PROCESSOR_ACTIVE);
-        runAt(CODE, {h.opcode, 0x0001, 0x0002});
-        EXPECT_EQ(cpu.pc(), CODE);
-        EXPECT_FALSE(cpu.flagSet(PROCESSOR_ACTIVE));
-        EXPECT_EQ(cpu.d(0), 0x11111111u);
-        EXPECT_EQ(cpu.a(0), 0x3000u);
-        EXPECT_EQ(cpu.sr(), 0x2700u);
-        EXPECT_EQ(console.take(), h.line);
+        expectIllegal({opcode, 0x0001, 0x0002}, true);
     }
 }
 

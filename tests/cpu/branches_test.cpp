@@ -6,12 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/machine_fixture.h"
+#include "support/instruction_case.h"
 
 namespace {
-
-// Register numbers as generalRegister takes them.
-constexpr unsigned D0 = 0, D1 = 1, D2 = 2, D3 = 3, A0 = 8, A1 = 9, A2 = 10, A7 = 15;
 
 struct FlowCase {
     const char* name;
@@ -185,7 +182,7 @@ const ConditionRow CONDITIONS[] = {
     {15, "BLE", "DBLE", [](bool n, bool z, bool v, bool) { return z || (n && !v) || (!n && v); }},
 };
 
-class ConditionTest : public FlatMachineTest {};
+class ConditionTest : public InstructionTest {};
 
 TEST_F(ConditionTest, BccAndDbccFollowTheFlags) {
     char want[128];
@@ -239,15 +236,8 @@ TEST_F(ConditionTest, NoTextWithoutTrace) {
 // ---- decode holes ----
 
 TEST_F(ConditionTest, JumpsWithoutAControlModeAreIllegal) {
-    for (uint16_t op : {0x4EC0, 0x4EC8, 0x4ED8, 0x4EE0, 0x4EFC, 0x4E80, 0x4E88, 0x4E98, 0x4EA0, 0x4EBC}) {
-        cpu.setFlags(PROCESSOR_ACTIVE);
-        runAt(AT, {op});
-        char want[64];
-        std::snprintf(want, sizeof want, "<MC68K>\tgic addr=00001000 code=%04X\n", op);
-        EXPECT_EQ(console.take(), want);
-        EXPECT_EQ(cpu.pc(), AT);
-        EXPECT_FALSE(cpu.flagSet(PROCESSOR_ACTIVE));
-    }
+    for (uint16_t op : {0x4EC0, 0x4EC8, 0x4ED8, 0x4EE0, 0x4EFC, 0x4E80, 0x4E88, 0x4E98, 0x4EA0, 0x4EBC})
+        expectIllegal({op}, false);
 }
 
 // A subroutine call and its return through the stack.

@@ -1,43 +1,14 @@
 // CMP, CMPA, CMPI, CMPM, TST and CHK: one instruction from a prepared state,
 // with its registers, sr, memory, pc and trace line.
-#include <cstdio>
-#include <set>
 #include <vector>
 
-#include "support/machine_fixture.h"
+#include "support/instruction_case.h"
 
 namespace {
 
-constexpr uint32_t CODE = 0x1000;
+const MemoryBytes CHK_VECTOR = {0x18, 4, 0x00005000};
 
-enum Register { D0, D1, D2, D3, D4, D5, D6, D7, A0, A1, A2, A3, A4, A5, A6, A7, USP, SSP, REGISTER_COUNT };
-
-struct RegisterValue {
-    int reg;
-    uint32_t value;
-};
-struct MemoryValue {
-    uint32_t address;
-    int size;  // 1, 2 or 4
-    uint32_t value;
-};
-
-struct Case {
-    const char* name;
-    std::vector<uint16_t> code;  // at CODE
-    std::vector<RegisterValue> registers;
-    uint32_t sr;
-    std::vector<MemoryValue> memory;
-    std::vector<RegisterValue> changed;  // registers whose value the instruction changes
-    uint32_t srAfter;
-    std::vector<MemoryValue> written;  // every byte the instruction writes
-    uint32_t pcAfter;
-    const char* trace;
-};
-
-constexpr MemoryValue CHK_VECTOR = {0x18, 4, 0x00005000};
-
-const Case CASES[] = {
+const std::vector<Case> CASES = {
     // ---- CMP ----
     {"CmpByteOverflowKeepsX", {0xB001}, {{D0, 0x00000080}, {D1, 0x00000001}}, 0x2710, {},
      {}, 0x2712, {}, 0x1002,
@@ -202,72 +173,11 @@ const Case CASES[] = {
      "00001000 41BC 0000                CHK #$0000,D0\n"},
 };
 
-class CompareTest : public FlatMachineTest {
-protected:
-    uint32_t& reg(int r) {
-        if (r == USP) return cpu.usp();
-        if (r == SSP) return cpu.ssp();
-        return cpu.generalRegister(unsigned(r));
-    }
+class CompareTest : public InstructionTest {};
 
-    void writeValue(const MemoryValue& m) {
-        for (int i = 0; i < m.size; i++) writeBytes(m.address + i, {uint8_t(m.value >> (8 * (m.size - 1 - i)))});
-    }
+TEST_F(CompareTest, CasesWithTrace) { runCases(CASES, Tracing::On); }
 
-    uint32_t valueAt(const MemoryValue& m) {
-        uint32_t v = 0;
-        for (int i = 0; i < m.size; i++) v = (v << 8) | byteAt(m.address + i);
-        return v;
-    }
-
-    // Runs the case; returns the set of byte addresses the instruction wrote.
-    std::set<uint32_t> run(const Case& k, bool trace) {
-        memory().wipeWritten();
-        clearProcessorState();
-        for (size_t i = 0; i < k.code.size(); i++) writeWords(CODE + 2 * i, {k.code[i]});
-        for (const MemoryValue& m : k.memory) writeValue(m);
-        for (const RegisterValue& r : k.registers) reg(r.reg) = r.value;
-        cpu.sr() = k.sr;
-        cpu.pc() = CODE;
-        if (trace) cpu.setFlags(DISP_CODE);
-        size_t before = memory().written.size();
-        step();
-        return std::set<uint32_t>(memory().written.begin() + before, memory().written.end());
-    }
-
-    void check(const Case& k, const std::set<uint32_t>& written) {
-        uint32_t expected[REGISTER_COUNT] = {};
-        for (const RegisterValue& r : k.registers) expected[r.reg] = r.value;
-        for (const RegisterValue& r : k.changed) expected[r.reg] = r.value;
-        for (int r = 0; r < REGISTER_COUNT; r++) EXPECT_EQ(reg(r), expected[r]) << "register " << r;
-        EXPECT_EQ(cpu.sr(), k.srAfter);
-        EXPECT_EQ(cpu.pc(), k.pcAfter);
-        std::set<uint32_t> expectedWritten;
-        for (const MemoryValue& m : k.written) {
-            EXPECT_EQ(valueAt(m), m.value) << std::hex << "at " << m.address;
-            for (int i = 0; i < m.size; i++) expectedWritten.insert((m.address + i) & 0xFFFFFF);
-        }
-        EXPECT_EQ(written, expectedWritten);
-    }
-};
-
-TEST_F(CompareTest, CasesWithTrace) {
-    for (const Case& k : CASES) {
-        SCOPED_TRACE(k.name);
-        std::set<uint32_t> written = run(k, true);
-        check(k, written);
-        EXPECT_EQ(console.take(), k.trace);
-    }
-}
-
-TEST_F(CompareTest, CasesWithoutTraceWriteNothing) {
-    for (const Case& k : CASES) {
-        SCOPED_TRACE(k.name);
-        std::set<uint32_t> written = run(k, false);
-        check(k, written);
-        EXPECT_EQ(console.take(), "");
-    }
-}
+TEST_F(CompareTest, CasesWithoutTraceWriteNothing) { runCases(CASES, Tracing::Off); }
 
 TEST_F(CompareTest, HolesAreIllegalInstructions) {
     const uint16_t holes[] = {
@@ -290,15 +200,7 @@ TEST_F(CompareTest, HolesAreIllegalInstructions) {
         clearProcessorState();
         cpu.a(0) = 0x3000;
         cpu.sr() = 0x2700;
-        cpu.setFlags(DISP_CODE | PROCESSOR_ACTIVE);
-        runAt(CODE, {opcode, 0x0001, 0x0002});
-        char line[64];
-        std::snprintf(line, sizeof line, "00001000 <MC68K>\tgic addr=00001000 code=%04X\n", opcode);
-        EXPECT_EQ(console.take(), line);
-        EXPECT_EQ(cpu.pc(), CODE);
-        EXPECT_FALSE(cpu.flagSet(PROCESSOR_ACTIVE));
-        EXPECT_EQ(cpu.a(0), 0x3000u);
-        EXPECT_EQ(cpu.sr(), 0x2700u);
+        expectIllegal({opcode, 0x0001, 0x0002}, true);
     }
 }
 

@@ -2,99 +2,14 @@
 // registers, sr, memory, pc and trace line; and every size and mode
 // combination that the decode admits.
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "support/machine_fixture.h"
+#include "support/instruction_case.h"
 
 namespace {
 
-constexpr uint32_t CODE = 0x1000;
-
-enum Register { D0, D1, D2, D3, D4, D5, D6, D7, A0, A1, A2, A3, A4, A5, A6, A7, USP, SSP, REGISTER_COUNT };
-
-struct RegisterValue {
-    int reg;
-    uint32_t value;
-};
-struct MemoryValue {
-    uint32_t address;
-    int size;  // 1, 2 or 4
-    uint32_t value;
-};
-
-struct Case {
-    const char* name;
-    std::vector<uint16_t> code;  // at CODE
-    std::vector<RegisterValue> registers;
-    uint32_t sr;
-    std::vector<MemoryValue> memory;
-    std::vector<RegisterValue> changed;  // registers whose value the instruction changes
-    uint32_t srAfter;
-    std::vector<MemoryValue> written;  // every byte the instruction writes
-    uint32_t pcAfter;
-    std::string trace;
-};
-
-class MoveTest : public FlatMachineTest {
-protected:
-    uint32_t& reg(int r) {
-        if (r == USP) return cpu.usp();
-        if (r == SSP) return cpu.ssp();
-        return cpu.generalRegister(unsigned(r));
-    }
-
-    void writeValue(const MemoryValue& m) {
-        for (int i = 0; i < m.size; i++) writeBytes(m.address + i, {uint8_t(m.value >> (8 * (m.size - 1 - i)))});
-    }
-
-    uint32_t valueAt(const MemoryValue& m) {
-        uint32_t v = 0;
-        for (int i = 0; i < m.size; i++) v = (v << 8) | byteAt(m.address + i);
-        return v;
-    }
-
-    // Runs the case; returns the set of byte addresses the instruction wrote.
-    std::set<uint32_t> run(const Case& k, bool trace) {
-        memory().wipeWritten();
-        clearProcessorState();
-        for (size_t i = 0; i < k.code.size(); i++) writeWords(CODE + 2 * i, {k.code[i]});
-        for (const MemoryValue& m : k.memory) writeValue(m);
-        for (const RegisterValue& r : k.registers) reg(r.reg) = r.value;
-        cpu.sr() = k.sr;
-        cpu.pc() = CODE;
-        if (trace) cpu.setFlags(DISP_CODE);
-        size_t before = memory().written.size();
-        step();
-        return std::set<uint32_t>(memory().written.begin() + before, memory().written.end());
-    }
-
-    void check(const Case& k, const std::set<uint32_t>& written) {
-        uint32_t expected[REGISTER_COUNT] = {};
-        for (const RegisterValue& r : k.registers) expected[r.reg] = r.value;
-        for (const RegisterValue& r : k.changed) expected[r.reg] = r.value;
-        for (int r = 0; r < REGISTER_COUNT; r++) EXPECT_EQ(reg(r), expected[r]) << "register " << r;
-        EXPECT_EQ(cpu.sr(), k.srAfter);
-        EXPECT_EQ(cpu.pc(), k.pcAfter);
-        std::set<uint32_t> expectedWritten;
-        for (const MemoryValue& m : k.written) {
-            EXPECT_EQ(valueAt(m), m.value) << std::hex << "at " << m.address;
-            for (int i = 0; i < m.size; i++) expectedWritten.insert((m.address + i) & 0xFFFFFF);
-        }
-        EXPECT_EQ(written, expectedWritten);
-    }
-
-    void runCases(const std::vector<Case>& cases) {
-        for (const Case& k : cases) {
-            SCOPED_TRACE(k.name);
-            check(k, run(k, true));
-            EXPECT_EQ(console.take(), k.trace);
-            check(k, run(k, false));
-            EXPECT_EQ(console.take(), "");
-        }
-    }
-};
+class MoveTest : public InstructionTest {};
 
 const std::vector<Case> MOVE_CASES = {
     // ---- data values and flags ----
@@ -262,9 +177,9 @@ struct OperandSetup {
     unsigned mode, reg;  // the effective-address field
     std::vector<uint16_t> words;
     std::vector<RegisterValue> registers;
-    std::vector<MemoryValue> memory;
+    std::vector<MemoryBytes> memory;
     std::vector<RegisterValue> changed;
-    std::vector<MemoryValue> written;
+    std::vector<MemoryBytes> written;
     std::string text;
 };
 
@@ -275,7 +190,7 @@ constexpr int DESTINATION_KINDS = 9;  // Dn, An (MOVEA), then the seven memory m
 OperandSetup sourceSetup(int kind, int size) {
     uint32_t v = VALUE & sizeMask(size);
     uint32_t s = uint32_t(size);
-    MemoryValue at3000{0x3000, size, v};
+    MemoryBytes at3000{0x3000, size, v};
     switch (kind) {
     case 0: return {0, 1, {}, {{D1, VALUE}}, {}, {}, {}, "D1"};
     case 1: return {1, 1, {}, {{A1, VALUE}}, {}, {}, {}, "A1"};
@@ -299,7 +214,7 @@ OperandSetup sourceSetup(int kind, int size) {
 OperandSetup destinationSetup(int kind, int size) {
     uint32_t v = VALUE & sizeMask(size);
     uint32_t s = uint32_t(size);
-    MemoryValue at5000{0x5000, size, v};
+    MemoryBytes at5000{0x5000, size, v};
     switch (kind) {
     case 0: return {0, 5, {}, {{D5, JUNK}}, {}, {{D5, (JUNK & ~sizeMask(size)) | v}}, {}, "D5"};
     case 1: return {1, 5, {}, {{A5, JUNK}}, {}, {{A5, size == 2 ? 0xFFFF8096 : VALUE}}, {}, "A5"};
@@ -334,7 +249,7 @@ TEST_F(MoveTest, EverySizeSourceAndDestinationMode) {
                 if (size == 1 && d == 1) continue;
                 OperandSetup source = sourceSetup(s, size), destination = destinationSetup(d, size);
                 Case k;
-                std::string name = "MOVE" + std::string(suffix) + " " + source.text + "," + destination.text;
+                k.name = "MOVE" + std::string(suffix) + " " + source.text + "," + destination.text;
                 k.code = {uint16_t(line | destination.reg << 9 | destination.mode << 6 | source.mode << 3 | source.reg)};
                 k.code.insert(k.code.end(), source.words.begin(), source.words.end());
                 k.code.insert(k.code.end(), destination.words.begin(), destination.words.end());
@@ -349,9 +264,7 @@ TEST_F(MoveTest, EverySizeSourceAndDestinationMode) {
                 k.pcAfter = CODE + 2 * uint32_t(k.code.size());
                 std::string mnemonic = (d == 1 ? "MOVEA" : "MOVE") + std::string(suffix) + " ";
                 k.trace = "00001000 " + wordColumn(k.code) + mnemonic + source.text + "," + destination.text + "\n";
-                SCOPED_TRACE(name);
-                check(k, run(k, true));
-                EXPECT_EQ(console.take(), k.trace);
+                runCase(k, true);
             }
         }
     }
@@ -399,16 +312,7 @@ TEST_F(MoveTest, UndefinedCombinationsAreIllegalWithPcUnchanged) {
         cpu.d(0) = 0x11111111;
         cpu.a(0) = 0x3000;
         cpu.sr() = 0x2700;
-        cpu.setFlags(DISP_CODE | PROCESSOR_ACTIVE);
-        runAt(CODE, {op, 0x0001, 0x0002});
-        EXPECT_EQ(cpu.pc(), CODE);
-        EXPECT_FALSE(cpu.flagSet(PROCESSOR_ACTIVE));
-        EXPECT_EQ(cpu.d(0), 0x11111111u);
-        EXPECT_EQ(cpu.a(0), 0x3000u);
-        EXPECT_EQ(cpu.sr(), 0x2700u);
-        char line[64];
-        std::snprintf(line, sizeof line, "00001000 <MC68K>\tgic addr=00001000 code=%04X\n", op);
-        EXPECT_EQ(console.take(), line);
+        expectIllegal({op, 0x0001, 0x0002}, true);
     }
 }
 

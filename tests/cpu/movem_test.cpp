@@ -1,177 +1,92 @@
 // MOVEM and MOVEP: one instruction from a prepared state, with its
 // registers, sr, memory, pc and trace line.
-#include <cstdio>
-#include <set>
-#include <string>
 #include <vector>
 
-#include "support/machine_fixture.h"
+#include "support/instruction_case.h"
 
 namespace {
-
-constexpr uint32_t CODE = 0x1000;
-
-enum Register { D0, D1, D2, D3, D4, D5, D6, D7, A0, A1, A2, A3, A4, A5, A6, A7, USP, SSP, REGISTER_COUNT };
-
-struct RegisterValue {
-    int reg;
-    uint32_t value;
-};
-struct MemoryValue {
-    uint32_t address;
-    int size;  // 1, 2 or 4
-    uint32_t value;
-};
-
-struct Case {
-    const char* name;
-    std::vector<uint16_t> code;  // at CODE
-    std::vector<RegisterValue> registers;
-    std::vector<MemoryValue> memory;
-    std::vector<RegisterValue> changed;  // registers whose value the instruction changes
-    std::vector<MemoryValue> written;    // every byte the instruction writes
-    uint32_t pcAfter;
-    const char* trace;
-};
 
 // Neither instruction touches sr.
 constexpr uint32_t SR = 0x271F;
 
-class MovemTest : public FlatMachineTest {
-protected:
-    uint32_t& reg(int r) {
-        if (r == USP) return cpu.usp();
-        if (r == SSP) return cpu.ssp();
-        return cpu.generalRegister(unsigned(r));
-    }
-
-    void writeValue(const MemoryValue& m) {
-        for (int i = 0; i < m.size; i++) writeBytes(m.address + i, {uint8_t(m.value >> (8 * (m.size - 1 - i)))});
-    }
-
-    uint32_t valueAt(const MemoryValue& m) {
-        uint32_t v = 0;
-        for (int i = 0; i < m.size; i++) v = (v << 8) | byteAt(m.address + i);
-        return v;
-    }
-
-    // Runs the case; returns the set of byte addresses the instruction wrote.
-    std::set<uint32_t> run(const Case& k, bool trace) {
-        memory().wipeWritten();
-        clearProcessorState();
-        for (size_t i = 0; i < k.code.size(); i++) writeWords(CODE + 2 * i, {k.code[i]});
-        for (const MemoryValue& m : k.memory) writeValue(m);
-        for (const RegisterValue& r : k.registers) reg(r.reg) = r.value;
-        cpu.sr() = SR;
-        cpu.pc() = CODE;
-        if (trace) cpu.setFlags(DISP_CODE);
-        size_t before = memory().written.size();
-        step();
-        return std::set<uint32_t>(memory().written.begin() + before, memory().written.end());
-    }
-
-    void check(const Case& k, const std::set<uint32_t>& written) {
-        uint32_t expected[REGISTER_COUNT] = {};
-        for (const RegisterValue& r : k.registers) expected[r.reg] = r.value;
-        for (const RegisterValue& r : k.changed) expected[r.reg] = r.value;
-        for (int r = 0; r < REGISTER_COUNT; r++) EXPECT_EQ(reg(r), expected[r]) << "register " << r;
-        EXPECT_EQ(cpu.sr(), SR);
-        EXPECT_EQ(cpu.pc(), k.pcAfter);
-        std::set<uint32_t> expectedWritten;
-        for (const MemoryValue& m : k.written) {
-            EXPECT_EQ(valueAt(m), m.value) << std::hex << "at " << m.address;
-            for (int i = 0; i < m.size; i++) expectedWritten.insert((m.address + i) & 0xFFFFFF);
-        }
-        EXPECT_EQ(written, expectedWritten);
-    }
-
-    void runCases(const std::vector<Case>& cases) {
-        for (const Case& k : cases) {
-            SCOPED_TRACE(k.name);
-            check(k, run(k, true));
-            EXPECT_EQ(console.take(), k.trace);
-            check(k, run(k, false));
-            EXPECT_EQ(console.take(), "");
-        }
-    }
-};
+class MovemTest : public InstructionTest {};
 
 const std::vector<Case> STORE_CASES = {
     {"LongListStoresD0FirstAndPrintsA7First", {0x48D0, 0x8001},
-     {{D0, 0x11111111}, {A7, 0x77777777}, {A0, 0x3000}}, {},
-     {}, {{0x3000, 4, 0x11111111}, {0x3004, 4, 0x77777777}}, 0x1004,
+     {{D0, 0x11111111}, {A7, 0x77777777}, {A0, 0x3000}}, SR, {},
+     {}, SR, {{0x3000, 4, 0x11111111}, {0x3004, 4, 0x77777777}}, 0x1004,
      "00001000 48D0 8001                MOVEM.L A7/D0,(A0)\n"},
-    {"SingleRegisterHasNoTrailingSlash", {0x48D0, 0x8000}, {{A7, 0x77777777}, {A0, 0x3000}}, {},
-     {}, {{0x3000, 4, 0x77777777}}, 0x1004,
+    {"SingleRegisterHasNoTrailingSlash", {0x48D0, 0x8000}, {{A7, 0x77777777}, {A0, 0x3000}}, SR, {},
+     {}, SR, {{0x3000, 4, 0x77777777}}, 0x1004,
      "00001000 48D0 8000                MOVEM.L A7,(A0)\n"},
     {"PreDecrementMaskIsReversed", {0x48E7, 0xC002},
-     {{D0, 0x11111111}, {D1, 0x22222222}, {A6, 0x66666666}, {A7, 0x4000}}, {},
-     {{A7, 0x3FF4}}, {{0x3FF4, 4, 0x11111111}, {0x3FF8, 4, 0x22222222}, {0x3FFC, 4, 0x66666666}}, 0x1004,
+     {{D0, 0x11111111}, {D1, 0x22222222}, {A6, 0x66666666}, {A7, 0x4000}}, SR, {},
+     {{A7, 0x3FF4}}, SR, {{0x3FF4, 4, 0x11111111}, {0x3FF8, 4, 0x22222222}, {0x3FFC, 4, 0x66666666}}, 0x1004,
      "00001000 48E7 C002                MOVEM.L D0/D1/A6,-(A7)\n"},
-    {"PreDecrementStoresA7AsItWas", {0x48E7, 0x8001}, {{D0, 0x11111111}, {A7, 0x4000}}, {},
-     {{A7, 0x3FF8}}, {{0x3FF8, 4, 0x11111111}, {0x3FFC, 4, 0x00004000}}, 0x1004,
+    {"PreDecrementStoresA7AsItWas", {0x48E7, 0x8001}, {{D0, 0x11111111}, {A7, 0x4000}}, SR, {},
+     {{A7, 0x3FF8}}, SR, {{0x3FF8, 4, 0x11111111}, {0x3FFC, 4, 0x00004000}}, 0x1004,
      "00001000 48E7 8001                MOVEM.L D0/A7,-(A7)\n"},
-    {"PreDecrementWordBit15IsD0", {0x48A1, 0x8000}, {{D0, 0xAAAA1234}, {A1, 0x3002}}, {},
-     {{A1, 0x3000}}, {{0x3000, 2, 0x1234}}, 0x1004,
+    {"PreDecrementWordBit15IsD0", {0x48A1, 0x8000}, {{D0, 0xAAAA1234}, {A1, 0x3002}}, SR, {},
+     {{A1, 0x3000}}, SR, {{0x3000, 2, 0x1234}}, 0x1004,
      "00001000 48A1 8000                MOVEM.W D0,-(A1)\n"},
     {"WordDisplacementStoresListedBaseAsItWas", {0x48A9, 0x0306, 0x0010},
-     {{D1, 0x11118001}, {D2, 0x22220002}, {A0, 0xAAAA0A0A}, {A1, 0x3000}}, {},
-     {}, {{0x3010, 2, 0x8001}, {0x3012, 2, 0x0002}, {0x3014, 2, 0x0A0A}, {0x3016, 2, 0x3000}}, 0x1006,
+     {{D1, 0x11118001}, {D2, 0x22220002}, {A0, 0xAAAA0A0A}, {A1, 0x3000}}, SR, {},
+     {}, SR, {{0x3010, 2, 0x8001}, {0x3012, 2, 0x0002}, {0x3014, 2, 0x0A0A}, {0x3016, 2, 0x3000}}, 0x1006,
      "00001000 48A9 0306 0010           MOVEM.W A1/A0/D2/D1,$0010(A1)\n"},
-    {"LongIndexedLongIndex", {0x48F0, 0x0003, 0x1804}, {{D0, 0x12345678}, {D1, 0x00000010}, {A0, 0x3000}}, {},
-     {}, {{0x3014, 4, 0x12345678}, {0x3018, 4, 0x00000010}}, 0x1006,
+    {"LongIndexedLongIndex", {0x48F0, 0x0003, 0x1804}, {{D0, 0x12345678}, {D1, 0x00000010}, {A0, 0x3000}}, SR, {},
+     {}, SR, {{0x3014, 4, 0x12345678}, {0x3018, 4, 0x00000010}}, 0x1006,
      "00001000 48F0 0003 1804           MOVEM.L D1/D0,$04(A0,X1)\n"},
-    {"WordAbsoluteShortSignExtends", {0x48B8, 0x0001, 0x8000}, {{D0, 0x0000BEEF}}, {},
-     {}, {{0xFF8000, 2, 0xBEEF}}, 0x1006,
+    {"WordAbsoluteShortSignExtends", {0x48B8, 0x0001, 0x8000}, {{D0, 0x0000BEEF}}, SR, {},
+     {}, SR, {{0xFF8000, 2, 0xBEEF}}, 0x1006,
      "00001000 48B8 0001 8000           MOVEM.W D0,$8000\n"},
-    {"LongAbsoluteLongAdvancesEight", {0x48F9, 0x4000, 0x0001, 0x2340}, {{A6, 0x66666666}}, {},
-     {}, {{0x12340, 4, 0x66666666}}, 0x1008,
+    {"LongAbsoluteLongAdvancesEight", {0x48F9, 0x4000, 0x0001, 0x2340}, {{A6, 0x66666666}}, SR, {},
+     {}, SR, {{0x12340, 4, 0x66666666}}, 0x1008,
      "00001000 48F9 4000 0001 2340      MOVEM.L A6,$00012340\n"},
-    {"WordAtOddAddress", {0x4891, 0x0001}, {{D0, 0x00001234}, {A1, 0x3001}}, {},
-     {}, {{0x3001, 2, 0x1234}}, 0x1004,
+    {"WordAtOddAddress", {0x4891, 0x0001}, {{D0, 0x00001234}, {A1, 0x3001}}, SR, {},
+     {}, SR, {{0x3001, 2, 0x1234}}, 0x1004,
      "00001000 4891 0001                MOVEM.W D0,(A1)\n"},
-    {"EmptyMaskPreDecrementLeavesRegister", {0x48A0, 0x0000}, {{A0, 0x3000}}, {},
-     {}, {}, 0x1004,
+    {"EmptyMaskPreDecrementLeavesRegister", {0x48A0, 0x0000}, {{A0, 0x3000}}, SR, {},
+     {}, SR, {}, 0x1004,
      "00001000 48A0 0000                MOVEM.W ,-(A0)\n"},
 };
 
 TEST_F(MovemTest, RegistersToMemory) { runCases(STORE_CASES); }
 
 const std::vector<Case> LOAD_CASES = {
-    {"LongIndirect", {0x4CD0, 0x0003}, {{A0, 0x3000}}, {{0x3000, 4, 0x11111111}, {0x3004, 4, 0x22222222}},
-     {{D0, 0x11111111}, {D1, 0x22222222}}, {}, 0x1004,
+    {"LongIndirect", {0x4CD0, 0x0003}, {{A0, 0x3000}}, SR, {{0x3000, 4, 0x11111111}, {0x3004, 4, 0x22222222}},
+     {{D0, 0x11111111}, {D1, 0x22222222}}, SR, {}, 0x1004,
      "00001000 4CD0 0003                MOVEM.L (A0),D1/D0\n"},
-    {"WordPostIncrementListedBaseEndsWithFinalAddress", {0x4C98, 0x0104}, {{A0, 0x3000}, {D2, 0x12345678}},
+    {"WordPostIncrementListedBaseEndsWithFinalAddress", {0x4C98, 0x0104}, {{A0, 0x3000}, {D2, 0x12345678}}, SR,
      {{0x3000, 2, 0x8000}, {0x3002, 2, 0x1234}},
-     {{D2, 0xFFFF8000}, {A0, 0x3004}}, {}, 0x1004,
+     {{D2, 0xFFFF8000}, {A0, 0x3004}}, SR, {}, 0x1004,
      "00001000 4C98 0104                MOVEM.W (A0)+,A0/D2\n"},
     {"WordSignExtendsIntoDataAndAddressRegisters", {0x4C90, 0x0804},
-     {{A0, 0x3000}, {D2, 0x12345678}, {A3, 0x12345678}}, {{0x3000, 2, 0x8000}, {0x3002, 2, 0x8001}},
-     {{D2, 0xFFFF8000}, {A3, 0xFFFF8001}}, {}, 0x1004,
+     {{A0, 0x3000}, {D2, 0x12345678}, {A3, 0x12345678}}, SR, {{0x3000, 2, 0x8000}, {0x3002, 2, 0x8001}},
+     {{D2, 0xFFFF8000}, {A3, 0xFFFF8001}}, SR, {}, 0x1004,
      "00001000 4C90 0804                MOVEM.W (A0),A3/D2\n"},
-    {"WordReplacesWholeDataRegister", {0x4C90, 0x0001}, {{A0, 0x3000}, {D0, 0xFFFFFFFF}},
+    {"WordReplacesWholeDataRegister", {0x4C90, 0x0001}, {{A0, 0x3000}, {D0, 0xFFFFFFFF}}, SR,
      {{0x3000, 2, 0x0001}},
-     {{D0, 0x00000001}}, {}, 0x1004,
+     {{D0, 0x00000001}}, SR, {}, 0x1004,
      "00001000 4C90 0001                MOVEM.W (A0),D0\n"},
-    {"LongPcDisplacementBaseIsTheDisplacementWord", {0x4CFA, 0x0001, 0x0000}, {{D0, 0xFFFFFFFF}},
+    {"LongPcDisplacementBaseIsTheDisplacementWord", {0x4CFA, 0x0001, 0x0000}, {{D0, 0xFFFFFFFF}}, SR,
      {{0x1006, 2, 0x5678}},
-     {{D0, 0x00005678}}, {}, 0x1006,
+     {{D0, 0x00005678}}, SR, {}, 0x1006,
      "00001000 4CFA 0001 0000           MOVEM.L $0000(PC),D0\n"},
-    {"LongPcIndexTakesIndexBeforeLoads", {0x4CFB, 0x0003, 0x0010}, {{D0, 0x00000004}},
+    {"LongPcIndexTakesIndexBeforeLoads", {0x4CFB, 0x0003, 0x0010}, {{D0, 0x00000004}}, SR,
      {{0x1018, 4, 0xAAAAAAAA}, {0x101C, 4, 0xBBBBBBBB}},
-     {{D0, 0xAAAAAAAA}, {D1, 0xBBBBBBBB}}, {}, 0x1006,
+     {{D0, 0xAAAAAAAA}, {D1, 0xBBBBBBBB}}, SR, {}, 0x1006,
      "00001000 4CFB 0003 0010           MOVEM.L $10(PC,X0),D1/D0\n"},
-    {"LongAbsoluteLongAdvancesEight", {0x4CF9, 0x8000, 0x0000, 0x3000}, {}, {{0x3000, 4, 0x00005000}},
-     {{A7, 0x00005000}}, {}, 0x1008,
+    {"LongAbsoluteLongAdvancesEight", {0x4CF9, 0x8000, 0x0000, 0x3000}, {}, SR, {{0x3000, 4, 0x00005000}},
+     {{A7, 0x00005000}}, SR, {}, 0x1008,
      "00001000 4CF9 8000 0000 3000      MOVEM.L $00003000,A7\n"},
-    {"LongDisplacementListedBaseKeepsLoadedValue", {0x4CE8, 0x0101, 0x0004}, {{A0, 0x3000}},
+    {"LongDisplacementListedBaseKeepsLoadedValue", {0x4CE8, 0x0101, 0x0004}, {{A0, 0x3000}}, SR,
      {{0x3004, 4, 0x11111111}, {0x3008, 4, 0x22222222}},
-     {{D0, 0x11111111}, {A0, 0x22222222}}, {}, 0x1006,
+     {{D0, 0x11111111}, {A0, 0x22222222}}, SR, {}, 0x1006,
      "00001000 4CE8 0101 0004           MOVEM.L $0004(A0),A0/D0\n"},
-    {"WordIndexedWordIndex", {0x4CB0, 0x0002, 0x9002}, {{A0, 0x3000}, {A1, 0x00010010}}, {{0x3012, 2, 0xFFFE}},
-     {{D1, 0xFFFFFFFE}}, {}, 0x1006,
+    {"WordIndexedWordIndex", {0x4CB0, 0x0002, 0x9002}, {{A0, 0x3000}, {A1, 0x00010010}}, SR, {{0x3012, 2, 0xFFFE}},
+     {{D1, 0xFFFFFFFE}}, SR, {}, 0x1006,
      "00001000 4CB0 0002 9002           MOVEM.W $02(A0,X9),D1\n"},
-    {"WordAbsoluteShortAllRegisters", {0x4CB8, 0xFFFF, 0x3000}, {},
+    {"WordAbsoluteShortAllRegisters", {0x4CB8, 0xFFFF, 0x3000}, {}, SR,
      {{0x3000, 2, 0x0000}, {0x3002, 2, 0x8001}, {0x3004, 2, 0x0002}, {0x3006, 2, 0x8003},
       {0x3008, 2, 0x0004}, {0x300A, 2, 0x8005}, {0x300C, 2, 0x0006}, {0x300E, 2, 0x8007},
       {0x3010, 2, 0x0008}, {0x3012, 2, 0x8009}, {0x3014, 2, 0x000A}, {0x3016, 2, 0x800B},
@@ -179,38 +94,38 @@ const std::vector<Case> LOAD_CASES = {
      {{D0, 0x00000000}, {D1, 0xFFFF8001}, {D2, 0x00000002}, {D3, 0xFFFF8003},
       {D4, 0x00000004}, {D5, 0xFFFF8005}, {D6, 0x00000006}, {D7, 0xFFFF8007},
       {A0, 0x00000008}, {A1, 0xFFFF8009}, {A2, 0x0000000A}, {A3, 0xFFFF800B},
-      {A4, 0x0000000C}, {A5, 0xFFFF800D}, {A6, 0x0000000E}, {A7, 0xFFFF800F}}, {}, 0x1006,
+      {A4, 0x0000000C}, {A5, 0xFFFF800D}, {A6, 0x0000000E}, {A7, 0xFFFF800F}}, SR, {}, 0x1006,
      "00001000 4CB8 FFFF 3000           MOVEM.W $3000,A7/A6/A5/A4/A3/A2/A1/A0/D7/D6/D5/D4/D3/D2/D1/D0\n"},
-    {"LongAtOddAddress", {0x4CD0, 0x0001}, {{A0, 0x3001}}, {{0x3001, 4, 0x11223344}},
-     {{D0, 0x11223344}}, {}, 0x1004,
+    {"LongAtOddAddress", {0x4CD0, 0x0001}, {{A0, 0x3001}}, SR, {{0x3001, 4, 0x11223344}},
+     {{D0, 0x11223344}}, SR, {}, 0x1004,
      "00001000 4CD0 0001                MOVEM.L (A0),D0\n"},
-    {"EmptyMaskPostIncrementLeavesRegister", {0x4C98, 0x0000}, {{A0, 0x3000}}, {},
-     {}, {}, 0x1004,
+    {"EmptyMaskPostIncrementLeavesRegister", {0x4C98, 0x0000}, {{A0, 0x3000}}, SR, {},
+     {}, SR, {}, 0x1004,
      "00001000 4C98 0000                MOVEM.W (A0)+,\n"},
 };
 
 TEST_F(MovemTest, MemoryToRegisters) { runCases(LOAD_CASES); }
 
 const std::vector<Case> MOVEP_CASES = {
-    {"WordFromRegisterSkipsOddLanes", {0x0188, 0x0010}, {{D0, 0xA1B2C3D4}, {A0, 0x3000}}, {{0x3011, 1, 0x55}},
-     {}, {{0x3010, 1, 0xC3}, {0x3012, 1, 0xD4}}, 0x1004,
+    {"WordFromRegisterSkipsOddLanes", {0x0188, 0x0010}, {{D0, 0xA1B2C3D4}, {A0, 0x3000}}, SR, {{0x3011, 1, 0x55}},
+     {}, SR, {{0x3010, 1, 0xC3}, {0x3012, 1, 0xD4}}, 0x1004,
      "00001000 0188 0010                MOVEP.W D0,$0010(A0)\n"},
-    {"LongFromRegister", {0x01C8, 0x0010}, {{D0, 0xA1B2C3D4}, {A0, 0x3000}}, {},
-     {}, {{0x3010, 1, 0xA1}, {0x3012, 1, 0xB2}, {0x3014, 1, 0xC3}, {0x3016, 1, 0xD4}}, 0x1004,
+    {"LongFromRegister", {0x01C8, 0x0010}, {{D0, 0xA1B2C3D4}, {A0, 0x3000}}, SR, {},
+     {}, SR, {{0x3010, 1, 0xA1}, {0x3012, 1, 0xB2}, {0x3014, 1, 0xC3}, {0x3016, 1, 0xD4}}, 0x1004,
      "00001000 01C8 0010                MOVEP.L D0,$0010(A0)\n"},
-    {"LongFromD7NegativeDisplacement", {0x0FC8, 0xFFFE}, {{D7, 0x01020304}, {A0, 0x3002}}, {},
-     {}, {{0x3000, 1, 0x01}, {0x3002, 1, 0x02}, {0x3004, 1, 0x03}, {0x3006, 1, 0x04}}, 0x1004,
+    {"LongFromD7NegativeDisplacement", {0x0FC8, 0xFFFE}, {{D7, 0x01020304}, {A0, 0x3002}}, SR, {},
+     {}, SR, {{0x3000, 1, 0x01}, {0x3002, 1, 0x02}, {0x3004, 1, 0x03}, {0x3006, 1, 0x04}}, 0x1004,
      "00001000 0FC8 FFFE                MOVEP.L D7,$FFFE(A0)\n"},
-    {"WordFromD7", {0x0F88, 0x0000}, {{D7, 0x0000BEEF}, {A0, 0x3000}}, {},
-     {}, {{0x3000, 1, 0xBE}, {0x3002, 1, 0xEF}}, 0x1004,
+    {"WordFromD7", {0x0F88, 0x0000}, {{D7, 0x0000BEEF}, {A0, 0x3000}}, SR, {},
+     {}, SR, {{0x3000, 1, 0xBE}, {0x3002, 1, 0xEF}}, 0x1004,
      "00001000 0F88 0000                MOVEP.W D7,$0000(A0)\n"},
-    {"WordToRegisterKeepsUpperWordAtOddAddress", {0x0B09, 0x0000}, {{D5, 0xAAAAAAAA}, {A1, 0x3001}},
+    {"WordToRegisterKeepsUpperWordAtOddAddress", {0x0B09, 0x0000}, {{D5, 0xAAAAAAAA}, {A1, 0x3001}}, SR,
      {{0x3001, 1, 0x12}, {0x3002, 1, 0xFF}, {0x3003, 1, 0x34}},
-     {{D5, 0xAAAA1234}}, {}, 0x1004,
+     {{D5, 0xAAAA1234}}, SR, {}, 0x1004,
      "00001000 0B09 0000                MOVEP.W $0000(A1),D5\n"},
-    {"LongToRegister", {0x074A, 0x0004}, {{A2, 0x3000}},
+    {"LongToRegister", {0x074A, 0x0004}, {{A2, 0x3000}}, SR,
      {{0x3004, 1, 0x89}, {0x3005, 1, 0xFF}, {0x3006, 1, 0xAB}, {0x3008, 1, 0xCD}, {0x300A, 1, 0xEF}},
-     {{D3, 0x89ABCDEF}}, {}, 0x1004,
+     {{D3, 0x89ABCDEF}}, SR, {}, 0x1004,
      "00001000 074A 0004                MOVEP.L $0004(A2),D3\n"},
 };
 
@@ -255,16 +170,8 @@ TEST_F(MovemTest, UndefinedModesAreIllegalWithPcUnchanged) {
         cpu.d(0) = 0x11111111;
         cpu.a(0) = 0x3000;
         cpu.sr() = 0x2700;
-        cpu.setFlags(DISP_CODE | PROCESSOR_ACTIVE);
-        runAt(CODE, {op, 0xFFFF, 0x0002});
-        EXPECT_EQ(cpu.pc(), CODE);
-        EXPECT_FALSE(cpu.flagSet(PROCESSOR_ACTIVE));
-        EXPECT_EQ(cpu.d(0), 0x11111111u);
-        EXPECT_EQ(cpu.a(0), 0x3000u);
+        expectIllegal({op, 0xFFFF, 0x0002}, true);
         EXPECT_EQ(wordAt(0x3000), 0u);
-        char line[64];
-        std::snprintf(line, sizeof line, "00001000 <MC68K>\tgic addr=00001000 code=%04X\n", op);
-        EXPECT_EQ(console.take(), line);
     }
 }
 

@@ -1,13 +1,13 @@
 // NEG, NEGX, MULU, MULS, DIVU and DIVS.
 #include <vector>
 
-#include "support/machine_fixture.h"
+#include "support/instruction_case.h"
 
 namespace {
 
 constexpr uint32_t PROGRAM = 0x1000;
 
-class MulDivTest : public FlatMachineTest {
+class MulDivTest : public InstructionTest {
 protected:
     void load(const std::vector<uint16_t>& words) {
         uint32_t at = PROGRAM;
@@ -274,13 +274,8 @@ TEST_F(MulDivTest, AddressRegisterAndPcRelativeNegAreIllegal) {
     for (uint16_t op : {0x4408, 0x4048, 0x443A, 0x447C, 0x82C8, 0xC3FD}) {
         SCOPED_TRACE(op);
         clearProcessorState();
-        cpu.setFlags(PROCESSOR_ACTIVE);
         cpu.d(0) = 1;
-        load({op, 0x0002});
-        step();
-        EXPECT_EQ(cpu.pc(), PROGRAM);
-        EXPECT_EQ(cpu.d(0), 1u);
-        EXPECT_FALSE(cpu.flagSet(PROCESSOR_ACTIVE));
+        expectIllegal({op, 0x0002}, false);
     }
 }
 

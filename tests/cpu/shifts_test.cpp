@@ -1,15 +1,14 @@
 // ASL, ASR, LSL, LSR, ROL, ROR, ROXL and ROXR on registers and memory.
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "support/machine_fixture.h"
+#include "support/instruction_case.h"
 
 namespace {
 
 constexpr uint32_t PROGRAM = 0x1000;
 
-class ShiftTest : public FlatMachineTest {};
+class ShiftTest : public InstructionTest {};
 
 // ---- register forms (D1 holds the count, D0 is shifted) ----
 
@@ -281,12 +280,8 @@ TEST_F(ShiftTest, TraceOffWritesNothing) {
 TEST_F(ShiftTest, MemoryPatternsWithoutAnOperandAreIllegal) {
     for (uint16_t op : {0xE0C0, 0xE0C8, 0xE0FA, 0xE0FB, 0xE0FC, 0xE8D0, 0xEFD0}) {
         SCOPED_TRACE(op);
-        cpu.setFlags(PROCESSOR_ACTIVE);
         cpu.sr() = 0x2700;
-        runAt(PROGRAM, {op});
-        EXPECT_EQ(cpu.pc(), PROGRAM);
-        EXPECT_EQ(cpu.sr(), 0x2700u);
-        EXPECT_FALSE(cpu.flagSet(PROCESSOR_ACTIVE));
+        expectIllegal({op}, false);
     }
 }
 

@@ -1,17 +1,15 @@
 // TRAP, TRAPV, RTE, STOP, RESET, NOP, MOVE USP and the status-register
 // moves: one instruction from a prepared state; the user-state traps of the
 // privileged instructions; an interrupt taken by the run loop.
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/machine_fixture.h"
+#include "support/instruction_case.h"
 
 namespace {
 
-constexpr unsigned D0 = 0, D1 = 1, D3 = 3, A0 = 8, A1 = 9, A2 = 10, A3 = 11, A7 = 15;
 constexpr uint32_t AT = 0x1000;
 
 struct StateCase {
@@ -212,19 +210,13 @@ INSTANTIATE_TEST_SUITE_P(UserState, UserStateTest, ::testing::ValuesIn(USER_STAT
 
 // ---- decode holes ----
 
-class SupervisorTest : public FlatMachineTest {};
+class SupervisorTest : public InstructionTest {};
 
 TEST_F(SupervisorTest, FormsWithoutAHandlerAreIllegal) {
     // MOVE An,SR / An,CCR / SR,An; MOVE SR,d16(PC); MOVE to SR with mode 7 register 5; 0x4E74
     for (uint16_t op : {0x46C8, 0x44C9, 0x40CA, 0x40FA, 0x40FC, 0x46FD, 0x44FF, 0x4E74}) {
         cpu.sr() = 0x2000;
-        cpu.setFlags(PROCESSOR_ACTIVE);
-        runAt(AT, {op});
-        char want[64];
-        std::snprintf(want, sizeof want, "<MC68K>\tgic addr=00001000 code=%04X\n", op);
-        EXPECT_EQ(console.take(), want);
-        EXPECT_EQ(cpu.pc(), AT);
-        EXPECT_FALSE(cpu.flagSet(PROCESSOR_ACTIVE));
+        expectIllegal({op}, false);
     }
 }
 
