@@ -1,4 +1,8 @@
 // ADD, ADDA, ADDI, ADDQ, ADDX and their subtracting twins.
+//
+// The bus never looks at the registers, so every handler advances pc first
+// and addresses its extension words from the instruction's address: a
+// closing write then ends the handler, and pc outlives no bus call.
 #include "core/processor.h"
 #include "cpu/dispatch.h"
 #include "cpu/families.h"
@@ -29,120 +33,120 @@ constexpr const char* nameOf(bool subtract, const char* add, const char* sub) { 
 
 // ADD <ea>,Dn
 template <bool Subtract, int Size, Mode S>
-struct ToRegister {
+struct ToRegister : TracedHandler<ToRegister<Subtract, Size, S>> {
     static constexpr int words = 1 + extensionWords<S, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7, reg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSourceDestination(c, nameOf(Subtract, "ADD", "SUB"), Size, S, ea, Mode::Dn, reg, words);
+    static void trace(ProcessorCore& c, uint16_t op) {
+        traceSourceDestination(c, nameOf(Subtract, "ADD", "SUB"), Size, S, op & 7, Mode::Dn, (op >> 9) & 7, words);
+    }
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        Uint<Size> s = Operand<S, Size>::evaluate(c, ea, pc + 2).read(c);
-        Uint<Size> d = Uint<Size>(c.d(reg));
-        Uint<Size> r = combine<Subtract, Size>(d, s);
-        setArithmeticFlags<Subtract, Size>(c, d, s);
-        writeDataRegister<Size>(c, reg, r);
         c.pc() = pc + 2 * words;
+        Uint<Size> s = Operand<S, Size>::evaluate(c, op & 7, pc + 2).read(c);
+        unsigned reg = (op >> 9) & 7;
+        Uint<Size> d = Uint<Size>(c.d(reg));
+        setArithmeticFlags<Subtract, Size>(c, d, s);
+        writeDataRegister<Size>(c, reg, combine<Subtract, Size>(d, s));
     }
 };
 
 // ADD Dn,<ea>
 template <bool Subtract, int Size, Mode D>
-struct ToMemory {
+struct ToMemory : TracedHandler<ToMemory<Subtract, Size, D>> {
     static constexpr int words = 1 + extensionWords<D, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7, reg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSourceDestination(c, nameOf(Subtract, "ADD", "SUB"), Size, Mode::Dn, reg, D, ea, words);
+    static void trace(ProcessorCore& c, uint16_t op) {
+        traceSourceDestination(c, nameOf(Subtract, "ADD", "SUB"), Size, Mode::Dn, (op >> 9) & 7, D, op & 7, words);
+    }
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        Uint<Size> s = Uint<Size>(c.d(reg));
-        auto destination = Operand<D, Size>::evaluate(c, ea, pc + 2);
-        Uint<Size> d = destination.read(c);
-        Uint<Size> r = combine<Subtract, Size>(d, s);
-        setArithmeticFlags<Subtract, Size>(c, d, s);
-        destination.write(c, r);
         c.pc() = pc + 2 * words;
+        auto destination = Operand<D, Size>::evaluate(c, op & 7, pc + 2);
+        Uint<Size> d = destination.read(c);
+        Uint<Size> s = Uint<Size>(c.d((op >> 9) & 7));
+        setArithmeticFlags<Subtract, Size>(c, d, s);
+        destination.write(c, combine<Subtract, Size>(d, s));
     }
 };
 
 // ADDA <ea>,An: the whole register, no condition codes.
 template <bool Subtract, int Size, Mode S>
-struct Address {
+struct Address : TracedHandler<Address<Subtract, Size, S>> {
     static constexpr int words = 1 + extensionWords<S, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7, reg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSourceDestination(c, nameOf(Subtract, "ADDA", "SUBA"), Size, S, ea, Mode::An, reg, words);
+    static void trace(ProcessorCore& c, uint16_t op) {
+        traceSourceDestination(c, nameOf(Subtract, "ADDA", "SUBA"), Size, S, op & 7, Mode::An, (op >> 9) & 7, words);
+    }
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        uint32_t s = Operand<S, Size>::evaluate(c, ea, pc + 2).read(c);
+        c.pc() = pc + 2 * words;
+        uint32_t s = Operand<S, Size>::evaluate(c, op & 7, pc + 2).read(c);
         if constexpr (Size == 2) s = signExtend16(s);
         // read after the source's step, so (An)+,An adds to the stepped register
-        if constexpr (Subtract) c.a(reg) -= s;
-        else c.a(reg) += s;
-        c.pc() = pc + 2 * words;
+        uint32_t& an = c.a((op >> 9) & 7);
+        if constexpr (Subtract) an -= s;
+        else an += s;
     }
 };
 
 // ADDI #imm,<ea>
 template <bool Subtract, int Size, Mode D>
-struct Immediate {
+struct Immediate : TracedHandler<Immediate<Subtract, Size, D>> {
     static constexpr int immediateWords = extensionWords<Mode::Imm, Size>();
     static constexpr int words = 1 + immediateWords + extensionWords<D, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSourceDestination(c, nameOf(Subtract, "ADDI", "SUBI"), Size, Mode::Imm, 0, D, ea, words);
+    static void trace(ProcessorCore& c, uint16_t op) {
+        traceSourceDestination(c, nameOf(Subtract, "ADDI", "SUBI"), Size, Mode::Imm, 0, D, op & 7, words);
+    }
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        Uint<Size> s = Operand<Mode::Imm, Size>::evaluate(c, 0, pc + 2).read(c);
-        auto destination = Operand<D, Size>::evaluate(c, ea, pc + 2 + 2 * immediateWords);
-        Uint<Size> d = destination.read(c);
-        Uint<Size> r = combine<Subtract, Size>(d, s);
-        setArithmeticFlags<Subtract, Size>(c, d, s);
-        destination.write(c, r);
         c.pc() = pc + 2 * words;
+        Uint<Size> s = Operand<Mode::Imm, Size>{0, pc + 2}.read(c);
+        auto destination = Operand<D, Size>::evaluate(c, op & 7, pc + 2 + 2 * immediateWords);
+        Uint<Size> d = destination.read(c);
+        setArithmeticFlags<Subtract, Size>(c, d, s);
+        destination.write(c, combine<Subtract, Size>(d, s));
     }
 };
 
 // ADDQ #q,<ea>: q from bits 11-9, 0 standing for 8. To An over all 32 bits
 // and without condition codes.
 template <bool Subtract, int Size, Mode D>
-struct Quick {
+struct Quick : TracedHandler<Quick<Subtract, Size, D>> {
     static constexpr int words = 1 + extensionWords<D, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7;
-        unsigned q = (((op >> 9) - 1) & 7) + 1;
-        if (traceOn(c)) [[unlikely]] {
-            writeWordColumn(c, c.pc(), words);
-            MnemonicText t;
-            uint32_t ext = c.pc() + 2;
-            t.mnemonic(nameOf(Subtract, "ADDQ", "SUBQ"), Size).format("#$%1X,", q);
-            t.operand(c, D, ea, Size, ext).write();
-        }
+    static unsigned quickValue(uint16_t op) { return (((op >> 9) - 1) & 7) + 1; }
+    static void trace(ProcessorCore& c, uint16_t op) {
+        writeWordColumn(c, c.pc(), words);
+        MnemonicText t;
+        uint32_t ext = c.pc() + 2;
+        t.mnemonic(nameOf(Subtract, "ADDQ", "SUBQ"), Size).quick(quickCount((op >> 9) & 7)).comma();
+        t.operand(c, D, op & 7, Size, ext).write();
+    }
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
+        c.pc() = pc + 2 * words;
+        unsigned q = quickValue(op);
         if constexpr (D == Mode::An) {
-            if constexpr (Subtract) c.a(ea) -= q;
-            else c.a(ea) += q;
+            uint32_t& an = c.a(op & 7);
+            if constexpr (Subtract) an -= q;
+            else an += q;
         } else {
-            auto destination = Operand<D, Size>::evaluate(c, ea, pc + 2);
+            auto destination = Operand<D, Size>::evaluate(c, op & 7, pc + 2);
             Uint<Size> d = destination.read(c);
             Uint<Size> s = Uint<Size>(q);
-            Uint<Size> r = combine<Subtract, Size>(d, s);
             setArithmeticFlags<Subtract, Size>(c, d, s);
-            destination.write(c, r);
+            destination.write(c, combine<Subtract, Size>(d, s));
         }
-        c.pc() = pc + 2 * words;
     }
 };
 
 // ADDX Dy,Dx and ADDX -(Ay),-(Ax): X joins the sum; Z is only ever cleared,
 // so a chain over several parts keeps Z only when every part was zero.
 template <bool Subtract, int Size, Mode M>
-struct Extended {
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ry = op & 7, rx = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSourceDestination(c, nameOf(Subtract, "ADDX", "SUBX"), Size, M, ry, M, rx, 1);
-        Uint<Size> s = Operand<M, Size>::evaluate(c, ry, 0).read(c);
-        auto destination = Operand<M, Size>::evaluate(c, rx, 0);
+struct Extended : TracedHandler<Extended<Subtract, Size, M>> {
+    static void trace(ProcessorCore& c, uint16_t op) {
+        traceSourceDestination(c, nameOf(Subtract, "ADDX", "SUBX"), Size, M, op & 7, M, (op >> 9) & 7, 1);
+    }
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
+        c.pc() += 2;
+        Uint<Size> s = Operand<M, Size>::evaluate(c, op & 7, 0).read(c);
+        auto destination = Operand<M, Size>::evaluate(c, (op >> 9) & 7, 0);
         Uint<Size> d = destination.read(c);
         uint32_t f = c.sr();
         Uint<Size> x = Uint<Size>((f >> 4) & 1);
@@ -156,14 +160,12 @@ struct Extended {
             carries = Uint<Size>((s & d) | (~r & (s | d)));
             overflow = Uint<Size>((s ^ r) & (d ^ r));
         }
-        f &= ~(SR_X | SR_N | SR_V | SR_C);
-        if (r != 0) f &= ~SR_Z;
-        if (r & MSB<Size>) f |= SR_N;
-        if (overflow & MSB<Size>) f |= SR_V;
-        if (carries & MSB<Size>) f |= SR_X | SR_C;
+        constexpr unsigned TOP = Size * 8 - 1;
+        uint32_t c1 = (uint32_t(carries) >> TOP) & 1;
+        f &= ~(SR_X | SR_N | SR_V | SR_C | (r != 0 ? SR_Z : 0));
+        f |= ((uint32_t(r) >> TOP) & 1) << 3 | ((uint32_t(overflow) >> TOP) & 1) << 1 | c1 | c1 << 4;
         c.sr() = f;
         destination.write(c, r);
-        c.pc() += 2;
     }
 };
 

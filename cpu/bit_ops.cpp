@@ -1,4 +1,8 @@
 // BTST, BCHG, BCLR, BSET (bit number in a register or in an extension word) and TAS.
+//
+// The bus never looks at the registers, so every handler advances pc first
+// and addresses its extension words from the instruction's address: a
+// closing write then ends the handler, and pc outlives no bus call.
 #include "core/processor.h"
 #include "cpu/dispatch.h"
 #include "cpu/families.h"
@@ -15,57 +19,55 @@ constexpr const char* bitName = O == BitOp::Test ? "BTST" : O == BitOp::Change ?
 // destination a byte (modulo 8). Static: the bit number is the low byte of
 // the word after the opcode, and the destination's words follow it.
 template <BitOp O, bool Static, Mode D>
-struct Bit {
+struct Bit : TracedHandler<Bit<O, Static, D>> {
     static constexpr int Size = D == Mode::Dn ? 4 : 1;
     static constexpr int numberWords = Static ? 1 : 0;
     static constexpr int words = 1 + numberWords + extensionWords<D, Size>();
 
-    static void trace(ProcessorCore& c, unsigned ea, unsigned numberReg) {
+    static void trace(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
         writeWordColumn(c, pc, words);
         MnemonicText t;
+        uint32_t ext = pc + 2;
         t.mnemonic(bitName<O>);
-        if constexpr (Static) t.format("#$%1X,", c.readByte(pc + 3));
-        else t.format("D%u,", numberReg);
-        uint32_t ext = pc + 2 + 2 * numberWords;
-        t.operand(c, D, ea, Size, ext).write();
+        if constexpr (Static) {
+            t.quick(c.readByte(pc + 3));
+            ext += 2;
+        } else {
+            t.operand(c, Mode::Dn, (op >> 9) & 7, Size, ext);
+        }
+        t.comma().operand(c, D, op & 7, Size, ext).write();
     }
 
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7, numberReg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            trace(c, ea, numberReg);
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        auto destination = Operand<D, Size>::evaluate(c, ea, pc + 2 + 2 * numberWords);
+        c.pc() = pc + 2 * words;
+        auto destination = Operand<D, Size>::evaluate(c, op & 7, pc + 2 + 2 * numberWords);
         uint32_t number;
         if constexpr (Static) number = c.readByte(pc + 3);
-        else number = c.d(numberReg);
-        Uint<Size> mask = Uint<Size>(1u << (number & (Size * 8 - 1)));
+        else number = c.d((op >> 9) & 7);
+        number &= Size * 8 - 1;
         Uint<Size> v = destination.read(c);
-        uint32_t f = c.sr() & ~SR_Z;
-        if (!(v & mask)) f |= SR_Z;
-        c.sr() = f;
+        c.sr() = (c.sr() & ~SR_Z) | ((~uint32_t(v) >> number) & 1) << 2;
+        Uint<Size> mask = Uint<Size>(1u << number);
         if constexpr (O == BitOp::Change) destination.write(c, Uint<Size>(v ^ mask));
         else if constexpr (O == BitOp::Clear) destination.write(c, Uint<Size>(v & ~mask));
         else if constexpr (O == BitOp::Set) destination.write(c, Uint<Size>(v | mask));
-        c.pc() = pc + 2 * words;
     }
 };
 
 // TAS: N and Z from the byte as read, V and C cleared, then bit 7 set.
 template <Mode M>
-struct Tas {
+struct Tas : TracedHandler<Tas<M>> {
     static constexpr int words = 1 + extensionWords<M, 1>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSingleOperand(c, "TAS", 0, M, ea, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceSingleOperand(c, "TAS", 0, M, op & 7, words); }
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        auto operand = Operand<M, 1>::evaluate(c, ea, pc + 2);
+        c.pc() = pc + 2 * words;
+        auto operand = Operand<M, 1>::evaluate(c, op & 7, pc + 2);
         uint8_t v = operand.read(c);
         setLogicFlags<1>(c, v);
         operand.write(c, uint8_t(v | 0x80));
-        c.pc() = pc + 2 * words;
     }
 };
 

@@ -1,4 +1,8 @@
 // AND, OR, EOR, NOT, ANDI, ORI, EORI, and the immediate forms on CCR and SR.
+//
+// The bus never looks at the registers, so every handler advances pc first
+// and addresses its extension words from the instruction's address: a
+// closing write then ends the handler, and pc outlives no bus call.
 #include "core/log_stream.h"
 #include "core/processor.h"
 #include "cpu/dispatch.h"
@@ -24,114 +28,136 @@ constexpr const char* immediateName = L == Logic::And ? "ANDI" : L == Logic::Or 
 
 // AND/OR <ea>,Dn
 template <Logic L, int Size, Mode S>
-struct ToRegister {
+struct ToRegister : TracedHandler<ToRegister<L, Size, S>> {
     static constexpr int words = 1 + extensionWords<S, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7, reg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSourceDestination(c, registerName<L>, Size, S, ea, Mode::Dn, reg, words);
+    static void trace(ProcessorCore& c, uint16_t op) {
+        traceSourceDestination(c, registerName<L>, Size, S, op & 7, Mode::Dn, (op >> 9) & 7, words);
+    }
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        Uint<Size> s = Operand<S, Size>::evaluate(c, ea, pc + 2).read(c);
+        c.pc() = pc + 2 * words;
+        Uint<Size> s = Operand<S, Size>::evaluate(c, op & 7, pc + 2).read(c);
+        unsigned reg = (op >> 9) & 7;
         Uint<Size> r = combine<L>(Uint<Size>(c.d(reg)), s);
         setLogicFlags<Size>(c, r);
         writeDataRegister<Size>(c, reg, r);
-        c.pc() = pc + 2 * words;
     }
 };
 
 // AND/OR/EOR Dn,<ea>
 template <Logic L, int Size, Mode D>
-struct ToOperand {
+struct ToOperand : TracedHandler<ToOperand<L, Size, D>> {
     static constexpr int words = 1 + extensionWords<D, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7, reg = (op >> 9) & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSourceDestination(c, registerName<L>, Size, Mode::Dn, reg, D, ea, words);
+    static void trace(ProcessorCore& c, uint16_t op) {
+        traceSourceDestination(c, registerName<L>, Size, Mode::Dn, (op >> 9) & 7, D, op & 7, words);
+    }
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        auto destination = Operand<D, Size>::evaluate(c, ea, pc + 2);
+        c.pc() = pc + 2 * words;
+        auto destination = Operand<D, Size>::evaluate(c, op & 7, pc + 2);
         Uint<Size> d = destination.read(c);
-        Uint<Size> r = combine<L>(d, Uint<Size>(c.d(reg)));
+        Uint<Size> r = combine<L>(d, Uint<Size>(c.d((op >> 9) & 7)));
         setLogicFlags<Size>(c, r);
         destination.write(c, r);
-        c.pc() = pc + 2 * words;
     }
 };
 
 // ANDI/ORI/EORI #imm,<ea>: the destination's words follow the immediate.
 template <Logic L, int Size, Mode D>
-struct Immediate {
+struct Immediate : TracedHandler<Immediate<L, Size, D>> {
     static constexpr int immediateWords = extensionWords<Mode::Imm, Size>();
     static constexpr int words = 1 + immediateWords + extensionWords<D, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSourceDestination(c, immediateName<L>, Size, Mode::Imm, 0, D, ea, words);
+    static void trace(ProcessorCore& c, uint16_t op) {
+        traceSourceDestination(c, immediateName<L>, Size, Mode::Imm, 0, D, op & 7, words);
+    }
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        auto destination = Operand<D, Size>::evaluate(c, ea, pc + 2 + 2 * immediateWords);
-        Uint<Size> d = destination.read(c);
-        Uint<Size> s = Operand<Mode::Imm, Size>{0, pc + 2}.read(c);
-        Uint<Size> r = combine<L>(d, s);
-        setLogicFlags<Size>(c, r);
-        destination.write(c, r);
         c.pc() = pc + 2 * words;
+        if constexpr (D == Mode::Dn) {
+            // the immediate is the only bus read
+            Uint<Size> s = Operand<Mode::Imm, Size>{0, pc + 2}.read(c);
+            unsigned reg = op & 7;
+            Uint<Size> r = combine<L>(Uint<Size>(c.d(reg)), s);
+            setLogicFlags<Size>(c, r);
+            writeDataRegister<Size>(c, reg, r);
+        } else {
+            auto destination = Operand<D, Size>::evaluate(c, op & 7, pc + 2 + 2 * immediateWords);
+            Uint<Size> d = destination.read(c);
+            Uint<Size> s = Operand<Mode::Imm, Size>{0, pc + 2}.read(c);
+            Uint<Size> r = combine<L>(d, s);
+            setLogicFlags<Size>(c, r);
+            destination.write(c, r);
+        }
     }
 };
 
 template <int Size, Mode D>
-struct Not {
+struct Not : TracedHandler<Not<Size, D>> {
     static constexpr int words = 1 + extensionWords<D, Size>();
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned ea = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSingleOperand(c, "NOT", Size, D, ea, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceSingleOperand(c, "NOT", Size, D, op & 7, words); }
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        auto destination = Operand<D, Size>::evaluate(c, ea, pc + 2);
+        c.pc() = pc + 2 * words;
+        auto destination = Operand<D, Size>::evaluate(c, op & 7, pc + 2);
         Uint<Size> r = Uint<Size>(~destination.read(c));
         setLogicFlags<Size>(c, r);
         destination.write(c, r);
-        c.pc() = pc + 2 * words;
     }
 };
 
 // #imm8,CCR: the whole byte acts on bits 7-0 of sr; ANDI keeps bits 15-8.
 template <Logic L>
-void toCcr(ProcessorCore& c, uint16_t) {
-    uint32_t pc = c.pc();
-    if (traceOn(c)) [[unlikely]] {
-        writeWordColumn(c, pc, 2);
+struct ToCcr : TracedHandler<ToCcr<L>> {
+    static void trace(ProcessorCore& c, uint16_t) {
+        writeWordColumn(c, c.pc(), 2);
         MnemonicText t;
-        t.format("%s #$%02X,CCR", immediateName<L>, c.readByte(pc + 3)).write();
+        uint32_t ext = c.pc() + 2;
+        t.mnemonic(immediateName<L>).operand(c, Mode::Imm, 0, 1, ext).text(",CCR").write();
     }
-    uint32_t imm = c.readByte(pc + 3);
-    if constexpr (L == Logic::And) imm |= 0xFF00;
-    c.sr() = combine<L>(c.sr(), imm);
-    c.pc() = pc + 4;
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t) {
+        uint32_t pc = c.pc();
+        c.pc() = pc + 4;
+        uint32_t imm = c.readByte(pc + 3);
+        if constexpr (L == Logic::And) imm |= 0xFF00;
+        c.sr() = combine<L>(c.sr(), imm);
+    }
+};
+
+// The text of a to-SR form, "ORI #$%04X,SR" and the like, after its column.
+template <Logic L>
+MnemonicText& srText(ProcessorCore& c, MnemonicText& t) {
+    writeWordColumn(c, c.pc(), 2);
+    uint32_t ext = c.pc() + 2;
+    return t.mnemonic(immediateName<L>).operand(c, Mode::Imm, 0, 2, ext).text(",SR");
 }
 
 // #imm16,SR: privileged. In user state the text is written whatever
 // DISP_CODE says and the instruction traps through the vector at 0xB0.
 template <Logic L>
-void toSr(ProcessorCore& c, uint16_t op) {
-    uint32_t pc = c.pc();
-    if (!(c.sr() & SR_S)) [[unlikely]] {
-        writeWordColumn(c, pc, 2);
+struct ToSr {
+    [[gnu::cold, gnu::noinline]] static void userState(ProcessorCore& c, uint16_t op) {
         MnemonicText t;
-        t.format("%s #$%04X,SR ", immediateName<L>, c.readWord(pc + 2)).text(USER_STATE_TRAP_MESSAGE);
+        srText<L>(c, t).text(" ").text(USER_STATE_TRAP_MESSAGE);
         logStream.write(t.str());
         takeTrap(c, op);
-        return;
     }
-    if (traceOn(c)) [[unlikely]] {
-        writeWordColumn(c, pc, 2);
+    [[gnu::cold, gnu::noinline]] static void trace(ProcessorCore& c) {
         MnemonicText t;
-        t.format("%s #$%04X,SR", immediateName<L>, c.readWord(pc + 2)).write();
+        srText<L>(c, t).write();
     }
-    uint32_t imm = c.readWord(pc + 2);
-    c.previousSr = c.sr();
-    c.sr() = combine<L>(c.sr(), imm);
-    swapStacksIfModeChanged(c);
-    c.pc() = pc + 4;
-}
+    static void run(ProcessorCore& c, uint16_t op) {
+        if (!(c.sr() & SR_S)) [[unlikely]]
+            return userState(c, op);
+        if (traceOn(c)) [[unlikely]]
+            trace(c);
+        uint32_t pc = c.pc();
+        c.pc() = pc + 4;
+        uint32_t imm = c.readWord(pc + 2);
+        c.previousSr = c.sr();
+        c.sr() = combine<L>(c.sr(), imm);
+        swapStacksIfModeChanged(c);
+    }
+};
 
 template <int Size, Mode M> using AndToRegister = ToRegister<Logic::And, Size, M>;
 template <int Size, Mode M> using OrToRegister = ToRegister<Logic::Or, Size, M>;
@@ -148,12 +174,12 @@ bool validSize(int size) { return size == 1 || size == 2 || size == 4; }
 
 InstructionHandler selectLogicalHandler(const Decoded& d) {
     switch (d.family) {
-    case Family::AndiToCcr: return &toCcr<Logic::And>;
-    case Family::OriToCcr: return &toCcr<Logic::Or>;
-    case Family::EoriToCcr: return &toCcr<Logic::Eor>;
-    case Family::AndiToSr: return &toSr<Logic::And>;
-    case Family::OriToSr: return &toSr<Logic::Or>;
-    case Family::EoriToSr: return &toSr<Logic::Eor>;
+    case Family::AndiToCcr: return &ToCcr<Logic::And>::run;
+    case Family::OriToCcr: return &ToCcr<Logic::Or>::run;
+    case Family::EoriToCcr: return &ToCcr<Logic::Eor>::run;
+    case Family::AndiToSr: return &ToSr<Logic::And>::run;
+    case Family::OriToSr: return &ToSr<Logic::Or>::run;
+    case Family::EoriToSr: return &ToSr<Logic::Eor>::run;
     default: break;
     }
     if (!validSize(d.size)) return nullptr;

@@ -1,6 +1,11 @@
 // ASL, ASR, LSL, LSR, ROL, ROR, ROXL and ROXR on data registers and on
 // words in memory.
+//
+// The bus never looks at the registers, so every handler advances pc first
+// and addresses its extension words from the instruction's address: a
+// closing write then ends the handler, and pc outlives no bus call.
 #include <array>
+#include <bit>
 #include <utility>
 
 #include "core/processor.h"
@@ -12,58 +17,54 @@ namespace {
 
 constexpr int ARITHMETIC = 0, LOGICAL = 1, ROTATE_EXTEND = 2, ROTATE = 3;
 
-// The result of n one-position steps, computed at once on a 64-bit working
-// copy so that every count 0-63 gives exactly the step-by-step result
-// (no host shift ever reaches 64). Sets X N Z V C in sr as the steps leave
-// them; the rotates keep X.
+// The result of n one-position steps, computed at once so that every count
+// 0-63 gives exactly the step-by-step result (no host shift ever reaches the
+// width of its operand). Sets X N Z V C in sr as the steps leave them; the
+// rotates keep X.
 // n: 1-63; the rotates through X also take 0 (C = X then).
 template <int Kind, bool Left, int Size>
 struct Shifter {
     static constexpr unsigned BITS = Size * 8;
-    static constexpr uint64_t MASK = (uint64_t(1) << BITS) - 1;
+    static constexpr uint32_t MASK = uint32_t(uint64_t(1) << BITS) - 1;
 
     static uint32_t apply(uint32_t v, unsigned n, uint32_t& sr) {
-        uint64_t r;
-        uint32_t ccr;
+        uint32_t r, carry, overflow = 0;
         if constexpr (Kind == ROTATE_EXTEND) {
             // a ring of the operand and X, BITS + 1 wide
             constexpr unsigned RING = BITS + 1;
             constexpr uint64_t RING_MASK = (uint64_t(1) << RING) - 1;
             unsigned k = n % RING;
-            uint64_t ring = (uint64_t((sr >> 4) & 1) << BITS) | v;
+            uint64_t ring = (uint64_t(sr & SR_X) << (BITS - 4)) | v;
             if constexpr (Left) ring = ((ring << k) | (ring >> (RING - k))) & RING_MASK;
             else ring = ((ring >> k) | (ring << (RING - k))) & RING_MASK;
-            r = ring & MASK;
-            ccr = (ring >> BITS) ? SR_X | SR_C : 0;
+            r = uint32_t(ring) & MASK;
+            carry = uint32_t(ring >> BITS);
         } else if constexpr (Kind == ROTATE) {
-            unsigned k = n & (BITS - 1);
-            uint64_t w = v;
-            if constexpr (Left) {
-                r = ((w << k) | (w >> (BITS - k))) & MASK;
-                ccr = uint32_t(r & 1);  // SR_C
-            } else {
-                r = ((w >> k) | (w << (BITS - k))) & MASK;
-                ccr = uint32_t(r >> (BITS - 1));
-            }
+            int k = int(n & (BITS - 1));
+            Uint<Size> w = Uint<Size>(v);
+            r = Left ? std::rotl(w, k) : std::rotr(w, k);
+            carry = Left ? r & 1 : r >> (BITS - 1);
         } else if constexpr (Left) {
             uint64_t w = uint64_t(v) << n;
-            r = w & MASK;
-            ccr = (w >> BITS) & 1 ? SR_X | SR_C : 0;
+            r = uint32_t(w) & MASK;
+            carry = uint32_t(w >> BITS) & 1;
             if constexpr (Kind == ARITHMETIC) {
                 // the sign changed at some step when the top n + 1 bits differ
                 int64_t top = int64_t(uint64_t(v) << (64 - BITS));
-                if ((int64_t(uint64_t(top) << n) >> n) != top) ccr |= SR_V;
+                overflow = (int64_t(uint64_t(top) << n) >> n) != top;
             }
         } else {
-            uint64_t w = Kind == ARITHMETIC ? uint64_t(int64_t(Sint<Size>(v))) : uint64_t(v);
-            uint64_t last = Kind == ARITHMETIC ? uint64_t(int64_t(w) >> (n - 1)) : w >> (n - 1);
-            r = (last >> 1) & MASK;
-            ccr = last & 1 ? SR_X | SR_C : 0;
+            // the last step's input: the operand shifted by n - 1
+            uint64_t last;
+            if constexpr (Kind == ARITHMETIC) last = uint64_t(int64_t(Sint<Size>(v)) >> (n - 1));
+            else last = uint64_t(v) >> (n - 1);
+            r = uint32_t(last >> 1) & MASK;
+            carry = uint32_t(last) & 1;
         }
-        if (r == 0) ccr |= SR_Z;
-        if (r & MSB<Size>) ccr |= SR_N;
+        uint32_t ccr = uint32_t(r == 0) << 2 | ((r >> (BITS - 4)) & SR_N) | overflow << 1 | carry;
+        if constexpr (Kind != ROTATE) ccr |= carry << 4;
         sr = (sr & ~(Kind == ROTATE ? CCR_NZVC : CCR_XNZVC)) | ccr;
-        return uint32_t(r);
+        return r;
     }
 };
 
@@ -73,58 +74,57 @@ inline const char* nameOf(int variant) { return SHIFT_NAMES[kindOf(variant) * 2 
 
 // Shifts a data register by the count field (1-8) or by a count register (0-63).
 template <int Variant, int Size>
-struct ShiftRegister {
+struct ShiftRegister : TracedHandler<ShiftRegister<Variant, Size>> {
     static constexpr int KIND = kindOf(Variant);
     static constexpr bool IN_REGISTER = (Variant & SHIFT_COUNT_IN_REGISTER) != 0;
 
-    static void run(ProcessorCore& c, uint16_t op) {
+    static void trace(ProcessorCore& c, uint16_t op) {
+        unsigned countField = (op >> 9) & 7;
+        writeWordColumn(c, c.pc(), 1);
+        MnemonicText t;
+        uint32_t ext = c.pc() + 2;
+        t.mnemonic(nameOf(Variant), Size);
+        if constexpr (IN_REGISTER) t.operand(c, Mode::Dn, countField, Size, ext);
+        else t.quick(quickCount(countField));
+        t.comma().operand(c, Mode::Dn, op & 7, Size, ext).write();
+    }
+
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
+        c.pc() += 2;
         unsigned countField = (op >> 9) & 7, reg = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            trace(c, countField, reg);
         unsigned n;
         if constexpr (IN_REGISTER) n = c.d(countField) & 63;
         else n = ((countField - 1) & 7) + 1;
         uint32_t v = Uint<Size>(c.d(reg));
-        uint32_t sr = c.sr();
         if constexpr (IN_REGISTER && KIND != ROTATE_EXTEND) {
             if (n == 0) [[unlikely]] {
                 setLogicFlags<Size>(c, Uint<Size>(v));  // C and V clear, X kept
-                c.pc() += 2;
                 return;
             }
         }
+        uint32_t sr = c.sr();
         uint32_t r = Shifter<KIND, leftOf(Variant), Size>::apply(v, n, sr);
         c.sr() = sr;
         writeDataRegister<Size>(c, reg, Uint<Size>(r));
-        c.pc() += 2;
-    }
-
-    [[gnu::cold, gnu::noinline]] static void trace(ProcessorCore& c, unsigned countField, unsigned reg) {
-        writeWordColumn(c, c.pc(), 1);
-        MnemonicText t;
-        t.mnemonic(nameOf(Variant), Size);
-        if constexpr (IN_REGISTER) t.format("D%u,D%u", countField, reg);
-        else t.format("#$%1X,D%u", countField == 0 ? 8 : countField, reg);
-        t.write();
     }
 };
 
 // Shifts the word at a memory operand by one position.
 template <int Variant, Mode M>
-struct ShiftMemory {
+struct ShiftMemory : TracedHandler<ShiftMemory<Variant, M>> {
     static constexpr int words = 1 + extensionWords<M, 2>();
 
-    static void run(ProcessorCore& c, uint16_t op) {
-        unsigned reg = op & 7;
-        if (traceOn(c)) [[unlikely]]
-            traceSingleOperand(c, nameOf(Variant), 2, M, reg, words);
+    static void trace(ProcessorCore& c, uint16_t op) { traceSingleOperand(c, nameOf(Variant), 2, M, op & 7, words); }
+
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
-        auto operand = Operand<M, 2>::evaluate(c, reg, pc + 2);
+        c.pc() = pc + 2 * words;
+        auto operand = Operand<M, 2>::evaluate(c, op & 7, pc + 2);
+        uint16_t v = operand.read(c);
         uint32_t sr = c.sr();
-        uint32_t r = Shifter<kindOf(Variant), leftOf(Variant), 2>::apply(operand.read(c), 1, sr);
+        uint32_t r = Shifter<kindOf(Variant), leftOf(Variant), 2>::apply(v, 1, sr);
         c.sr() = sr;
         operand.write(c, uint16_t(r));
-        c.pc() = pc + 2 * words;
     }
 };
 
