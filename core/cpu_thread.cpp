@@ -107,6 +107,11 @@ void ProcessorCore::acceptInterrupts() {
         interruptRequests[NMI_REQUEST].fetch_and(static_cast<uint8_t>(~IRQ_PENDING), std::memory_order_relaxed);
         return;
     }
+    uint8_t anyPending = 0;
+    for (uint32_t v = FIRST_MASKABLE_REQUEST; v <= LAST_MASKABLE_REQUEST; v++)
+        anyPending |= interruptRequests[v].load(std::memory_order_relaxed);
+    if (!(anyPending & IRQ_PENDING)) return;
+
     uint32_t level = (sr() & SR_INTERRUPT_MASK) >> 8;
     int chosen = -1;
     for (uint32_t v = FIRST_MASKABLE_REQUEST; v <= LAST_MASKABLE_REQUEST; v++) {
