@@ -28,16 +28,6 @@ InstructionHandler pickSizeMode(int size, Mode m) {
     return table[sizeIndex(size) * MODE_COUNT + int(m)];
 }
 
-// H<S, D>::run
-template <template <Mode, Mode> class H>
-InstructionHandler pickModeMode(Mode s, Mode d) {
-    static constexpr auto table = []<int... I>(std::integer_sequence<int, I...>) {
-        return std::array<InstructionHandler, MODE_COUNT * MODE_COUNT>{
-            &H<Mode(I / MODE_COUNT), Mode(I % MODE_COUNT)>::run...};
-    }(std::make_integer_sequence<int, MODE_COUNT * MODE_COUNT>{});
-    return table[int(s) * MODE_COUNT + int(d)];
-}
-
 // H<Size, S, D>::run
 template <template <int, Mode, Mode> class H>
 InstructionHandler pickSizeModeMode(int size, Mode s, Mode d) {

@@ -15,17 +15,13 @@ const char* const WORD_COLUMN_FORMATS[MAX_INSTRUCTION_WORDS] = {
     "%04X %04X %04X %04X %04X ",
 };
 
-void formatWordColumn(ProcessorCore& c, char* out, uint32_t address, int words) {
+void writeWordColumn(ProcessorCore& c, uint32_t address, int words) {
     if (words < 1) words = 1;
     if (words > MAX_INSTRUCTION_WORDS) words = MAX_INSTRUCTION_WORDS;
     unsigned w[MAX_INSTRUCTION_WORDS] = {};
     for (int i = 0; i < words; i++) w[i] = c.readWord(address + 2 * uint32_t(i));
-    std::snprintf(out, WORD_COLUMN_WIDTH + 1, WORD_COLUMN_FORMATS[words - 1], w[0], w[1], w[2], w[3], w[4]);
-}
-
-void writeWordColumn(ProcessorCore& c, uint32_t address, int words) {
     char column[WORD_COLUMN_WIDTH + 1];
-    formatWordColumn(c, column, address, words);
+    std::snprintf(column, sizeof column, WORD_COLUMN_FORMATS[words - 1], w[0], w[1], w[2], w[3], w[4]);
     logStream.write(column);
 }
 

@@ -16,9 +16,8 @@ constexpr const char* USER_STATE_TRAP_MESSAGE = "<User State! TRAP!>\n";
 // The five word-column formats, by word count 1-5.
 extern const char* const WORD_COLUMN_FORMATS[MAX_INSTRUCTION_WORDS];
 
-// Formats the column of the words at address, address + 2, ... (read
-// through the bus) into out, which holds at least WORD_COLUMN_WIDTH + 1 bytes.
-void formatWordColumn(ProcessorCore& c, char* out, uint32_t address, int words);
+// Writes the column of the words at address, address + 2, ... (read again
+// through the bus).
 void writeWordColumn(ProcessorCore& c, uint32_t address, int words);
 
 // ".B", ".W", ".L"; "" for size 0.
