@@ -130,7 +130,10 @@ struct Clr : TracedHandler<Clr<Size, M>> {
 // LINK An,#d16: push An, An = A7, A7 += d16. LINK A7 pushes the lowered A7.
 struct Link : TracedHandler<Link> {
     static void trace(ProcessorCore& c, uint16_t op) {
-        traceLine(c, 2, "LINK A%u,#$%04X", op & 7u, unsigned(c.readWord(c.pc() + 2)));
+        // the column first, so the note of an unmapped re-read falls after it
+        writeWordColumn(c, c.pc(), 2);
+        MnemonicText t;
+        t.format("LINK A%u,#$%04X", op & 7u, unsigned(c.readWord(c.pc() + 2))).write();
     }
     static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();

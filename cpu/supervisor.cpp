@@ -26,9 +26,9 @@ struct Privileged : TracedHandler<Derived> {
         t.write();
     }
     [[gnu::cold, gnu::noinline]] static void trapInUserState(ProcessorCore& c, uint16_t op) {
+        writeWordColumn(c, c.pc(), Derived::words);
         MnemonicText t;
         Derived::text(c, op, t);
-        writeWordColumn(c, c.pc(), Derived::words);
         t.text(" ").text(USER_STATE_TRAP_MESSAGE);
         logStream.write(t.str());
         takeTrap(c, op);

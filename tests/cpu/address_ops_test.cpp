@@ -240,4 +240,22 @@ TEST_F(ClrUnmappedTest, OnlyTheWriteIsNoted) {
               "<DEVICE>\tW4\t00200000 < 00000000\n");
 }
 
+// LINK in the last word of RAM: its displacement lies on an unmapped page, and
+// each re-read is noted inside the piece it belongs to.
+TEST_F(ClrUnmappedTest, LinkNotesEachReadInItsPiece) {
+    cpu.writeWord(0x0FFFFE, 0x4E50);
+    cpu.sr() = 0x2700;
+    cpu.a(7) = 0x8000;
+    cpu.setFlags(DISP_CODE);
+    cpu.pc() = 0x0FFFFE;
+    cpu.executeInstruction();
+    EXPECT_EQ(console.take(),
+              "000FFFFE <DEVICE>\tR2\t00100000\n"
+              "4E50 FFFF                <DEVICE>\tR2\t00100000\n"
+              "LINK A0,#$FFFF\n"
+              "<DEVICE>\tR2\t00100000\n");
+    EXPECT_EQ(cpu.a(0), 0x7FFCu);
+    EXPECT_EQ(cpu.a(7), 0x7FFBu);
+}
+
 }  // namespace

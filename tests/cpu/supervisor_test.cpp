@@ -251,6 +251,32 @@ TEST_F(SupervisorTest, TrapAndRteRoundTrip) {
     EXPECT_EQ(cpu.usp(), 0x5000u);
 }
 
+// STOP in user state in the last word of RAM: the note of the immediate's
+// re-read falls after the column, inside the text it belongs to.
+class UserStateUnmappedTest : public MachineMapTest {};
+
+TEST_F(UserStateUnmappedTest, StopNotesTheTextReadAfterTheColumn) {
+    for (bool trace : {false, true}) {
+        SCOPED_TRACE(trace ? "DISP_CODE set" : "DISP_CODE clear");
+        clearProcessorState();
+        if (trace) cpu.setFlags(DISP_CODE);
+        cpu.writeWord(0x0FFFFE, 0x4E72);
+        cpu.writeWord(0x88, 0x0000);
+        cpu.writeWord(0x8A, 0x3000);
+        cpu.sr() = 0x0000;
+        cpu.stackPointer() = 0x5000;
+        cpu.ssp() = 0x8000;
+        cpu.pc() = 0x0FFFFE;
+        cpu.executeInstruction();
+        EXPECT_EQ(console.take(), std::string(trace ? "000FFFFE " : "") +
+                                      "<DEVICE>\tR2\t00100000\n"
+                                      "4E72 FFFF                <DEVICE>\tR2\t00100000\n"
+                                      "STOP #$FFFF <User State! TRAP!>\n");
+        EXPECT_EQ(cpu.pc(), 0x3000u);
+        EXPECT_EQ(cpu.sr(), 0x2000u);
+    }
+}
+
 // ---- interrupts taken by the run loop and left with RTE ----
 
 class InterruptTest : public FlatMachineTest {
