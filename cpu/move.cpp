@@ -12,7 +12,7 @@ struct Move : TracedHandler<Move<Size, S, D>> {
     static void trace(ProcessorCore& c, uint16_t op) {
         traceSourceDestination(c, "MOVE", Size, S, op & 7, D, (op >> 9) & 7, words);
     }
-    static void execute(ProcessorCore& c, uint16_t op) {
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
         auto source = Operand<S, Size>::evaluate(c, op & 7, pc + 2);
         Uint<Size> v = source.read(c);
@@ -29,7 +29,7 @@ struct Movea : TracedHandler<Movea<Size, S, D>> {
     static void trace(ProcessorCore& c, uint16_t op) {
         traceSourceDestination(c, "MOVEA", Size, S, op & 7, Mode::An, (op >> 9) & 7, words);
     }
-    static void execute(ProcessorCore& c, uint16_t op) {
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t pc = c.pc();
         Uint<Size> v = Operand<S, Size>::evaluate(c, op & 7, pc + 2).read(c);
         Operand<Mode::An, Size>{(op >> 9) & 7u, 0}.write(c, v);
@@ -43,7 +43,7 @@ struct Moveq : TracedHandler<Moveq> {
         MnemonicText t;
         t.format("MOVEQ #$%02X,D%u", c.readByte(c.pc() + 1), (op >> 9) & 7u).write();
     }
-    static void execute(ProcessorCore& c, uint16_t op) {
+    [[gnu::flatten]] static void execute(ProcessorCore& c, uint16_t op) {
         uint32_t v = signExtend8(op);
         c.d((op >> 9) & 7) = v;
         setLogicFlags<4>(c, v);
