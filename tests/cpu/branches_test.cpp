@@ -130,22 +130,12 @@ TEST_P(FlowTest, ExecutesAndTraces) {
     cpu.sr() = k.sr;
     for (auto [reg, value] : k.registers) cpu.generalRegister(reg) = value;
     for (auto [address, value] : k.memory) writeWords(address, {value});
-    uint32_t before[16];
-    for (unsigned r = 0; r < 16; r++) before[r] = cpu.generalRegister(r);
-    for (size_t i = 0; i < k.words.size(); i++) writeWords(AT + 2 * uint32_t(i), {k.words[i]});
-    cpu.setFlags(DISP_CODE);
-    cpu.pc() = AT;
-    step();
+    auto before = runTracedAt(AT, k.words);
 
     EXPECT_EQ(console.take(), k.trace);
     EXPECT_EQ(cpu.pc(), k.pc);
     EXPECT_EQ(cpu.sr(), k.srAfter);
-    for (unsigned r = 0; r < 16; r++) {
-        uint32_t want = before[r];
-        for (auto [reg, value] : k.registersAfter)
-            if (reg == r) want = value;
-        EXPECT_EQ(cpu.generalRegister(r), want) << "register " << r;
-    }
+    expectGeneralRegisters(before, k.registersAfter);
     for (auto [address, value] : k.longsAfter) EXPECT_EQ(longAt(address), value) << std::hex << address;
     EXPECT_EQ(cpu.usp(), 0u);
     EXPECT_EQ(cpu.ssp(), 0u);

@@ -110,24 +110,14 @@ TEST_P(StateTest, ExecutesAndTraces) {
     cpu.ssp() = k.ssp;
     for (auto [reg, value] : k.registers) cpu.generalRegister(reg) = value;
     for (auto [address, value] : k.memory) writeWords(address, {value});
-    uint32_t before[16];
-    for (unsigned r = 0; r < 16; r++) before[r] = cpu.generalRegister(r);
-    for (size_t i = 0; i < k.words.size(); i++) writeWords(AT + 2 * uint32_t(i), {k.words[i]});
-    cpu.setFlags(DISP_CODE);
-    cpu.pc() = AT;
-    step();
+    auto before = runTracedAt(AT, k.words);
 
     EXPECT_EQ(console.take(), k.trace);
     EXPECT_EQ(cpu.pc(), k.pc);
     EXPECT_EQ(cpu.sr(), k.srAfter);
     EXPECT_EQ(cpu.usp(), k.uspAfter);
     EXPECT_EQ(cpu.ssp(), k.sspAfter);
-    for (unsigned r = 0; r < 16; r++) {
-        uint32_t want = before[r];
-        for (auto [reg, value] : k.registersAfter)
-            if (reg == r) want = value;
-        EXPECT_EQ(cpu.generalRegister(r), want) << "register " << r;
-    }
+    expectGeneralRegisters(before, k.registersAfter);
     for (auto [address, value] : k.wordsAfter) EXPECT_EQ(wordAt(address), value) << std::hex << address;
 }
 

@@ -91,6 +91,26 @@ void FlatMachineTest::runAt(uint32_t address, std::initializer_list<uint16_t> wo
     step();
 }
 
+std::array<uint32_t, 16> FlatMachineTest::runTracedAt(uint32_t address, const std::vector<uint16_t>& words) {
+    std::array<uint32_t, 16> before;
+    for (unsigned r = 0; r < 16; r++) before[r] = cpu.generalRegister(r);
+    for (size_t i = 0; i < words.size(); i++) writeWords(address + 2 * uint32_t(i), {words[i]});
+    cpu.setFlags(DISP_CODE);
+    cpu.pc() = address;
+    step();
+    return before;
+}
+
+void FlatMachineTest::expectGeneralRegisters(const std::array<uint32_t, 16>& before,
+                                             const std::vector<std::pair<unsigned, uint32_t>>& changes) {
+    for (unsigned r = 0; r < 16; r++) {
+        uint32_t want = before[r];
+        for (auto [reg, value] : changes)
+            if (reg == r) want = value;
+        EXPECT_EQ(cpu.generalRegister(r), want) << "register " << r;
+    }
+}
+
 // ---- MachineMapTest ----
 
 void MachineMapTest::SetUp() {

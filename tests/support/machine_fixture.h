@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -68,6 +70,11 @@ protected:
     uint32_t longAt(uint32_t address);
     // Places the words at address, points pc there and executes one instruction.
     void runAt(uint32_t address, std::initializer_list<uint16_t> words);
+    // The same with DISP_CODE set; returns D0-D7/A0-A7 as they stood just before it.
+    std::array<uint32_t, 16> runTracedAt(uint32_t address, const std::vector<uint16_t>& words);
+    // D0-D7/A0-A7 equal `before` but for the listed (register number, value) changes.
+    void expectGeneralRegisters(const std::array<uint32_t, 16>& before,
+                                const std::vector<std::pair<unsigned, uint32_t>>& changes);
     void step() { cpu.executeInstruction(); }
 };
 
