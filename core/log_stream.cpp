@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-LogStream logStream;
+constinit LogStream logStream;
 
 void LogStream::open() {
     os::allocConsole();

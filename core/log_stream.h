@@ -14,12 +14,13 @@ enum LogMode : uint32_t {
 
 class LogStream {
 public:
-    uint32_t bytesWritten;
-    os::Handle consoleOutput;
-    os::Handle logFile;
-    uint32_t savedMode;
-    os::Handle consoleInput;
-    std::atomic<uint32_t> mode;
+    // Every field starts zero with no start-up code: the object is constinit.
+    uint32_t bytesWritten = 0;
+    os::Handle consoleOutput = nullptr;
+    os::Handle logFile = nullptr;
+    uint32_t savedMode = 0;
+    os::Handle consoleInput = nullptr;
+    std::atomic<uint32_t> mode{LOG_CONSOLE};
 
     void open();
     void write(const char* text);
@@ -29,4 +30,4 @@ public:
     void closeLogFile();
 };
 
-extern LogStream logStream;
+extern constinit LogStream logStream;

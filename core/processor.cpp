@@ -7,7 +7,7 @@
 #include "core/log_stream.h"
 #include "core/os.h"
 
-ProcessorCore processorCore;
+constinit ProcessorCore processorCore;
 
 void ProcessorCore::setRegister(uint8_t index, uint32_t value) {
     if (index >= REGISTER_FILE_SIZE) return;

@@ -16,10 +16,10 @@ constexpr uint32_t PAGE_MEMORY = 0x00000001;
 
 // 32 bytes, so the table is indexed with a shift.
 struct alignas(32) PageEntry {
-    Device* device;
-    uint32_t access;
-    uint32_t mask;
-    uint8_t* base;
+    Device* device = nullptr;
+    uint32_t access = 0;
+    uint32_t mask = 0;
+    uint8_t* base = nullptr;
 };
 
 void mapPages(uint8_t space, uint16_t firstPage, uint16_t pageCount, uint32_t access, uint32_t mask,
@@ -72,13 +72,14 @@ constexpr int BREAKPOINT_COUNT = 4;
 
 class ProcessorCore {
 public:
-    PageEntry pageTable[PAGE_COUNT];
-    std::atomic<uint8_t> interruptRequests[256];
+    // Every field starts zero with no start-up code: the object is constinit.
+    PageEntry pageTable[PAGE_COUNT]{};
+    std::atomic<uint8_t> interruptRequests[256]{};
     // pc, sr, controlFlags, disasmCursor, D0-D7, A0-A7, usp, ssp, addressed by RegisterIndex.
-    uint32_t registerFile[REGISTER_FILE_SIZE];
-    uint32_t previousSr;
-    std::atomic<uint64_t> instructionCount;
-    std::atomic<uint32_t> breakpoints[BREAKPOINT_COUNT];
+    uint32_t registerFile[REGISTER_FILE_SIZE]{};
+    uint32_t previousSr = 0;
+    std::atomic<uint64_t> instructionCount{0};
+    std::atomic<uint32_t> breakpoints[BREAKPOINT_COUNT]{};
 
     // ---- named views of the register file ----
     uint32_t& pc() { return registerFile[REG_PC]; }
@@ -175,7 +176,7 @@ public:
     void saveMemory(uint32_t first, uint32_t second, const char* fileName);
 
 private:
-    uint8_t runPassCounter;
+    uint8_t runPassCounter = 0;
     [[gnu::cold, gnu::noinline]] void breakpointHit(uint32_t at);
     // Run-mode passes while PROCESSOR_ACTIVE is set; with Once, one at most.
     template <bool Once>
@@ -208,4 +209,4 @@ private:
     [[gnu::cold, gnu::noinline]] void refusedWrite(uint32_t address, uint32_t value, int size);
 };
 
-extern ProcessorCore processorCore;
+extern constinit ProcessorCore processorCore;

@@ -1,0 +1,4 @@
+// The display's portable part: the picture sources, blending and conversion.
+#include "host/display.h"
+
+constinit Display display;
