@@ -64,12 +64,69 @@ public:
     void fitWindow();
     void update();
     void present();
+    // Lock workSurface, write the frame buffer into it in the desktop's
+    // format with the named rotation, unlock. Nothing when it cannot be locked.
+    void convert16Rot000(uint32_t width, uint32_t height);
+    void convert16Rot090(uint32_t width, uint32_t height);
+    void convert16Rot180(uint32_t width, uint32_t height);
+    void convert16Rot270(uint32_t width, uint32_t height);
+    void convert24Rot000(uint32_t width, uint32_t height);
+    void convert24Rot090(uint32_t width, uint32_t height);
+    void convert24Rot180(uint32_t width, uint32_t height);
+    void convert24Rot270(uint32_t width, uint32_t height);
+    void convert32Rot000(uint32_t width, uint32_t height);
+    void convert32Rot090(uint32_t width, uint32_t height);
+    void convert32Rot180(uint32_t width, uint32_t height);
+    void convert32Rot270(uint32_t width, uint32_t height);
 
     // ---- portable (display.cpp) ----
+    // Both pixel buffers, PIXEL_BUFFER_BYTES each, zero-filled.
+    void allocateBuffers();
+    void freeBuffers();
+    // memViewBase 0, memViewWidth 320, memViewDepth 32.
+    void resetMemoryView();
     void render();
     void compose();
     static void alphaBlend(const Pixel* source, const Pixel* background, Pixel* destination, uint32_t sourcePitch,
                            uint32_t backgroundPitch, uint32_t destinationPitch, uint32_t width, uint32_t height);
+
+private:
+    using PixelConverter = void (*)(const Pixel*, uint8_t*, int32_t, uint32_t, uint32_t);
+    void convertWorkSurface(PixelConverter convert, uint32_t width, uint32_t height);
 };
+
+// ---- pixel conversion into a locked surface ----
+// Each writes width x height frame-buffer pixels (rows of `width`) at
+// `destination`, `pitch` bytes per destination row, turned by its rotation:
+//   000: row i, column j          090: row j, column height-1-i
+//   180: row height-1-i, column width-1-j     270: row width-1-j, column i
+// 16 bits: 5-6-5 red-green-blue in host byte order. 24 and 32 bits: blue,
+// green, red at offsets 0, 1, 2; the fourth byte of a 32-bit pixel is left alone.
+void convertPixels16Rot000(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+void convertPixels16Rot090(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+void convertPixels16Rot180(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+void convertPixels16Rot270(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+void convertPixels24Rot000(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+void convertPixels24Rot090(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+void convertPixels24Rot180(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+void convertPixels24Rot270(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+void convertPixels32Rot000(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+void convertPixels32Rot090(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+void convertPixels32Rot180(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+void convertPixels32Rot270(const Pixel* frame, uint8_t* destination, int32_t pitch, uint32_t width, uint32_t height);
+
+// Which converter serves a desktop depth and the rotation of viewFlags:
+// (depth 16 -> 0, 24 -> 1, 32 -> 2) x 4 + rotation / 4, or -1 for any
+// other depth (nothing is converted).
+int converterSlot(uint32_t bitsPerPixel, uint32_t viewFlags);
+
+// ---- window fit ----
+struct WindowSize {
+    int32_t width;
+    int32_t height;
+};
+// The outer size that gives a PICTURE_WIDTH x PICTURE_HEIGHT client area,
+// from the client size measured while the outer size was exactly that.
+WindowSize fittedWindowSize(int32_t clientWidth, int32_t clientHeight);
 
 extern constinit Display display;
