@@ -1,0 +1,231 @@
+// loadRoms over a real archive made by Info-ZIP zip at build time.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/devices.h"
+#include "core/processor.h"
+#include "host/shell.h"
+#include "support/console_capture.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t BOOT_SIZE = 0x20000;
+constexpr uint32_t CG_SIZE = 0xC0000;
+constexpr uint32_t BOOT_MEMBER_SIZE = 0x24000;
+constexpr uint32_t CG_MEMBER_SIZE = 0x30000;
+
+// The fixture directory as Wine's drive Z: shows the build tree.
+std::string fixturePath(const char* file) {
+    std::string path = std::string("Z:") + QUELM_ROM_FIXTURE_DIR + "/" + file;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+Bytes readBytes(const std::string& path) {
+    std::string text = readFile(path);
+    return Bytes(text.begin(), text.end());
+}
+
+struct Box {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+
+std::vector<Box> boxes;
+
+int WINAPI recordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    boxes.push_back({owner, text, caption, type});
+    return IDOK;
+}
+
+const HWND FAKE_MAIN_WINDOW = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x5A10));
+
+// The machine's memory map with pattern-filled ROMs, a settings file of its
+// own and a message box recorder.
+class RomLoaderTest : public MachineMapTest {
+protected:
+    void SetUp() override {
+        MachineMapTest::SetUp();
+        savedShow = showMessageBox;
+        savedWindow = mainWindow;
+        std::memcpy(savedSettings, settingsPath, sizeof settingsPath);
+        showMessageBox = recordBox;
+        mainWindow = FAKE_MAIN_WINDOW;
+        boxes.clear();
+        ini = temporaryPath("roms") + ".ini";
+        std::snprintf(settingsPath, sizeof settingsPath, "%s", ini.c_str());
+
+        bootMember = readBytes(fixturePath("boot_rom.bin"));
+        cgMember = readBytes(fixturePath("cg_rom.bin"));
+        ASSERT_EQ(bootMember.size(), BOOT_MEMBER_SIZE);
+        ASSERT_EQ(cgMember.size(), CG_MEMBER_SIZE);
+
+        for (uint32_t i = 0; i < 0x10000; i++) mainRam.data[i] = uint8_t(i * 5 + 1);
+        ramBefore = Bytes(mainRam.data, mainRam.data + 0x10000);
+        bootBefore = Bytes(bootRom.data, bootRom.data + BOOT_SIZE);
+        cgBefore = Bytes(cgRom.data, cgRom.data + CG_SIZE);
+        cpu.pc() = 0x12345678;
+        cpu.a(7) = 0x9ABCDEF0;
+    }
+    void TearDown() override {
+        std::remove(ini.c_str());
+        showMessageBox = savedShow;
+        mainWindow = savedWindow;
+        std::memcpy(settingsPath, savedSettings, sizeof settingsPath);
+        MachineMapTest::TearDown();
+    }
+
+    void configure(const std::string& zip, const char* boot, const char* cg) {
+        std::ofstream out(ini, std::ios::binary);
+        out << "[system]\r\nzip=" << zip << "\r\n";
+        if (boot) out << "boot=" << boot << "\r\n";
+        if (cg) out << "cg=" << cg << "\r\n";
+    }
+
+    Bytes ram() const { return Bytes(mainRam.data, mainRam.data + 0x10000); }
+    Bytes boot() const { return Bytes(bootRom.data, bootRom.data + BOOT_SIZE); }
+    Bytes cg() const { return Bytes(cgRom.data, cgRom.data + CG_SIZE); }
+
+    void expectNoCopyAndNoReset() {
+        EXPECT_TRUE(ram() == ramBefore);
+        EXPECT_EQ(cpu.pc(), 0x12345678u);
+        EXPECT_EQ(cpu.a(7), 0x9ABCDEF0u);
+    }
+    void expectOneBox(const std::string& text) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].owner, FAKE_MAIN_WINDOW);
+        EXPECT_EQ(boxes[0].text, text);
+        EXPECT_EQ(boxes[0].caption, "ERROR");
+        EXPECT_EQ(boxes[0].type, UINT(MB_OK));
+    }
+
+    std::string ini;
+    Bytes bootMember, cgMember, ramBefore, bootBefore, cgBefore;
+
+private:
+    int(WINAPI* savedShow)(HWND, LPCSTR, LPCSTR, UINT) = nullptr;
+    HWND savedWindow = nullptr;
+    char savedSettings[sizeof settingsPath] = {};
+};
+
+// The cg member is smaller than its block, the boot member larger.
+TEST_F(RomLoaderTest, BothMembersAreInflatedCopiedToRamAndTheProcessorReset) {
+    configure(fixturePath("roms.zip"), "boot_rom", "cg_rom.bin");
+    loadRoms();
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boot() == Bytes(bootMember.begin(), bootMember.begin() + BOOT_SIZE));
+    EXPECT_TRUE(Bytes(cgRom.data, cgRom.data + CG_MEMBER_SIZE) == cgMember);
+    EXPECT_TRUE(Bytes(cgRom.data + CG_MEMBER_SIZE, cgRom.data + CG_SIZE) ==
+                Bytes(cgBefore.begin() + CG_MEMBER_SIZE, cgBefore.end()));
+
+    // RAM $000000-$00FFFF holds boot ROM $FF0000-$FFFFFF.
+    for (uint32_t offset = 0; offset < 0x10000; offset++) {
+        if (cpu.readByte(offset) != cpu.readByte(0xFF0000 + offset)) {
+            ADD_FAILURE() << "RAM and boot ROM differ at offset " << offset;
+            break;
+        }
+    }
+    EXPECT_EQ(cpu.readLong(0xFF0000), 0x00002000u);
+    EXPECT_EQ(cpu.readLong(0xFF0004), 0x00FF0100u);
+    EXPECT_EQ(cpu.a(7), 0x00002000u);
+    EXPECT_EQ(cpu.pc(), 0x00FF0100u);
+    EXPECT_EQ(console.take(), "");
+}
+
+TEST_F(RomLoaderTest, EmptyOrMissingNamesTakeTheFirstMemberForBoth) {
+    struct Case {
+        const char* name;
+        const char* boot;
+        const char* cg;
+    } cases[] = {{"missing", nullptr, nullptr}, {"empty", "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memcpy(cgRom.data, cgBefore.data(), CG_SIZE);
+        std::memcpy(bootRom.data, bootBefore.data(), BOOT_SIZE);
+        boxes.clear();
+        configure(fixturePath("roms.zip"), c.boot, c.cg);
+        loadRoms();
+        EXPECT_TRUE(boxes.empty());
+        // The archive's first member is cg_rom.bin.
+        EXPECT_TRUE(boot() == Bytes(cgMember.begin(), cgMember.begin() + BOOT_SIZE));
+        EXPECT_TRUE(Bytes(cgRom.data, cgRom.data + CG_MEMBER_SIZE) == cgMember);
+        EXPECT_TRUE(ram() == Bytes(cgMember.begin() + 0x10000, cgMember.begin() + 0x20000));
+    }
+}
+
+TEST_F(RomLoaderTest, AMissingBootMemberSkipsTheCgMember) {
+    configure(fixturePath("roms.zip"), "nosuch", "cg_rom");
+    loadRoms();
+    expectOneBox("boot rom not found");
+    EXPECT_TRUE(boot() == bootBefore);
+    EXPECT_TRUE(cg() == cgBefore);
+    expectNoCopyAndNoReset();
+}
+
+TEST_F(RomLoaderTest, AMissingCgMemberLeavesTheBootImageButNoCopyAndNoReset) {
+    configure(fixturePath("roms.zip"), "boot", "cg_rom.bin.old");
+    loadRoms();
+    expectOneBox("cg rom not found");
+    EXPECT_TRUE(boot() == Bytes(bootMember.begin(), bootMember.begin() + BOOT_SIZE));
+    EXPECT_TRUE(cg() == cgBefore);
+    expectNoCopyAndNoReset();
+}
+
+TEST_F(RomLoaderTest, AnEmptyArchiveHasNoBootMember) {
+    std::string empty = temporaryPath("empty") + ".zip";
+    { std::ofstream(empty, std::ios::binary); }
+    configure(empty, "boot", "cg");
+    loadRoms();
+    std::remove(empty.c_str());
+    expectOneBox("boot rom not found");
+    EXPECT_TRUE(boot() == bootBefore);
+    expectNoCopyAndNoReset();
+}
+
+TEST_F(RomLoaderTest, AnArchiveThatCannotBeReadIsNamedInOneBox) {
+    std::string missing = temporaryPath("missing") + ".zip";
+    const std::string zip = fixturePath("roms.zip");
+    // Opened here without sharing: the loader's open fails.
+    HANDLE locked = CreateFileA(zip.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    struct Case {
+        const char* name;
+        std::string zip;
+    } cases[] = {{"missing file", missing}, {"empty setting", ""}, {"locked file", zip},
+                 {"a directory", fixturePath("")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        configure(c.zip, "boot", "cg");
+        loadRoms();
+        expectOneBox("cannot read rom archive: " + c.zip);
+        EXPECT_TRUE(boot() == bootBefore);
+        EXPECT_TRUE(cg() == cgBefore);
+        expectNoCopyAndNoReset();
+    }
+    CloseHandle(locked);
+}
+
+TEST_F(RomLoaderTest, ALongArchivePathIsCutInTheBoxText) {
+    std::string zip = "C:\\" + std::string(300, 'z');
+    configure(zip, "boot", "cg");
+    loadRoms();
+    expectOneBox("cannot read rom archive: " + zip.substr(0, 255));
+    expectNoCopyAndNoReset();
+}
+
+}  // namespace
