@@ -1,0 +1,590 @@
+| Character-generator data: an 8x8 font, glyph n at offset n*8 (n the
+| character's ASCII code), top row first, bit 7 the leftmost pixel.
+| Codes without a glyph stay blank.
+
+	.text
+
+| space
+	.org	0x100
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+
+| '!'
+	.org	0x108
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00000000
+	.byte	0b00010000
+	.byte	0b00000000
+
+| '"'
+	.org	0x110
+	.byte	0b00101000
+	.byte	0b00101000
+	.byte	0b00101000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+
+| '#'
+	.org	0x118
+	.byte	0b00101000
+	.byte	0b00101000
+	.byte	0b01111100
+	.byte	0b00101000
+	.byte	0b01111100
+	.byte	0b00101000
+	.byte	0b00101000
+	.byte	0b00000000
+
+| '''
+	.org	0x138
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00100000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+
+| '('
+	.org	0x140
+	.byte	0b00001000
+	.byte	0b00010000
+	.byte	0b00100000
+	.byte	0b00100000
+	.byte	0b00100000
+	.byte	0b00010000
+	.byte	0b00001000
+	.byte	0b00000000
+
+| ')'
+	.org	0x148
+	.byte	0b00100000
+	.byte	0b00010000
+	.byte	0b00001000
+	.byte	0b00001000
+	.byte	0b00001000
+	.byte	0b00010000
+	.byte	0b00100000
+	.byte	0b00000000
+
+| '*'
+	.org	0x150
+	.byte	0b00000000
+	.byte	0b00010000
+	.byte	0b01010100
+	.byte	0b00111000
+	.byte	0b01010100
+	.byte	0b00010000
+	.byte	0b00000000
+	.byte	0b00000000
+
+| '+'
+	.org	0x158
+	.byte	0b00000000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b01111100
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00000000
+	.byte	0b00000000
+
+| ','
+	.org	0x160
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00100000
+
+| '-'
+	.org	0x168
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b01111100
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+
+| '.'
+	.org	0x170
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00010000
+	.byte	0b00000000
+
+| '/'
+	.org	0x178
+	.byte	0b00000100
+	.byte	0b00000100
+	.byte	0b00001000
+	.byte	0b00010000
+	.byte	0b00100000
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b00000000
+
+| '0'
+	.org	0x180
+	.byte	0b00111000
+	.byte	0b01000100
+	.byte	0b01001100
+	.byte	0b01010100
+	.byte	0b01100100
+	.byte	0b01000100
+	.byte	0b00111000
+	.byte	0b00000000
+
+| '1'
+	.org	0x188
+	.byte	0b00010000
+	.byte	0b00110000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00111000
+	.byte	0b00000000
+
+| '2'
+	.org	0x190
+	.byte	0b00111000
+	.byte	0b01000100
+	.byte	0b00000100
+	.byte	0b00001000
+	.byte	0b00010000
+	.byte	0b00100000
+	.byte	0b01111100
+	.byte	0b00000000
+
+| '3'
+	.org	0x198
+	.byte	0b01111100
+	.byte	0b00001000
+	.byte	0b00010000
+	.byte	0b00001000
+	.byte	0b00000100
+	.byte	0b01000100
+	.byte	0b00111000
+	.byte	0b00000000
+
+| '4'
+	.org	0x1A0
+	.byte	0b00001000
+	.byte	0b00011000
+	.byte	0b00101000
+	.byte	0b01001000
+	.byte	0b01111100
+	.byte	0b00001000
+	.byte	0b00001000
+	.byte	0b00000000
+
+| '5'
+	.org	0x1A8
+	.byte	0b01111100
+	.byte	0b01000000
+	.byte	0b01111000
+	.byte	0b00000100
+	.byte	0b00000100
+	.byte	0b01000100
+	.byte	0b00111000
+	.byte	0b00000000
+
+| '6'
+	.org	0x1B0
+	.byte	0b00011000
+	.byte	0b00100000
+	.byte	0b01000000
+	.byte	0b01111000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00111000
+	.byte	0b00000000
+
+| '7'
+	.org	0x1B8
+	.byte	0b01111100
+	.byte	0b00000100
+	.byte	0b00001000
+	.byte	0b00010000
+	.byte	0b00100000
+	.byte	0b00100000
+	.byte	0b00100000
+	.byte	0b00000000
+
+| '8'
+	.org	0x1C0
+	.byte	0b00111000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00111000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00111000
+	.byte	0b00000000
+
+| '9'
+	.org	0x1C8
+	.byte	0b00111000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00111100
+	.byte	0b00000100
+	.byte	0b00001000
+	.byte	0b00110000
+	.byte	0b00000000
+
+| ':'
+	.org	0x1D0
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00010000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00010000
+	.byte	0b00000000
+	.byte	0b00000000
+
+| '='
+	.org	0x1E8
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b01111100
+	.byte	0b00000000
+	.byte	0b01111100
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+
+| '?'
+	.org	0x1F8
+	.byte	0b00111000
+	.byte	0b01000100
+	.byte	0b00000100
+	.byte	0b00001000
+	.byte	0b00010000
+	.byte	0b00000000
+	.byte	0b00010000
+	.byte	0b00000000
+
+| 'A'
+	.org	0x208
+	.byte	0b00111000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01111100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00000000
+
+| 'B'
+	.org	0x210
+	.byte	0b01111000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01111000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01111000
+	.byte	0b00000000
+
+| 'C'
+	.org	0x218
+	.byte	0b00111000
+	.byte	0b01000100
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01000100
+	.byte	0b00111000
+	.byte	0b00000000
+
+| 'D'
+	.org	0x220
+	.byte	0b01110000
+	.byte	0b01001000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01001000
+	.byte	0b01110000
+	.byte	0b00000000
+
+| 'E'
+	.org	0x228
+	.byte	0b01111100
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01111000
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01111100
+	.byte	0b00000000
+
+| 'F'
+	.org	0x230
+	.byte	0b01111100
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01111000
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b00000000
+
+| 'G'
+	.org	0x238
+	.byte	0b00111000
+	.byte	0b01000100
+	.byte	0b01000000
+	.byte	0b01011100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00111100
+	.byte	0b00000000
+
+| 'H'
+	.org	0x240
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01111100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00000000
+
+| 'I'
+	.org	0x248
+	.byte	0b00111000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00111000
+	.byte	0b00000000
+
+| 'J'
+	.org	0x250
+	.byte	0b00011100
+	.byte	0b00001000
+	.byte	0b00001000
+	.byte	0b00001000
+	.byte	0b00001000
+	.byte	0b01001000
+	.byte	0b00110000
+	.byte	0b00000000
+
+| 'K'
+	.org	0x258
+	.byte	0b01000100
+	.byte	0b01001000
+	.byte	0b01010000
+	.byte	0b01100000
+	.byte	0b01010000
+	.byte	0b01001000
+	.byte	0b01000100
+	.byte	0b00000000
+
+| 'L'
+	.org	0x260
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01111100
+	.byte	0b00000000
+
+| 'M'
+	.org	0x268
+	.byte	0b01000100
+	.byte	0b01101100
+	.byte	0b01010100
+	.byte	0b01010100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00000000
+
+| 'N'
+	.org	0x270
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01100100
+	.byte	0b01010100
+	.byte	0b01001100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00000000
+
+| 'O'
+	.org	0x278
+	.byte	0b00111000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00111000
+	.byte	0b00000000
+
+| 'P'
+	.org	0x280
+	.byte	0b01111000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01111000
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b00000000
+
+| 'Q'
+	.org	0x288
+	.byte	0b00111000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01010100
+	.byte	0b01001000
+	.byte	0b00110100
+	.byte	0b00000000
+
+| 'R'
+	.org	0x290
+	.byte	0b01111000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01111000
+	.byte	0b01010000
+	.byte	0b01001000
+	.byte	0b01000100
+	.byte	0b00000000
+
+| 'S'
+	.org	0x298
+	.byte	0b00111100
+	.byte	0b01000000
+	.byte	0b01000000
+	.byte	0b00111000
+	.byte	0b00000100
+	.byte	0b00000100
+	.byte	0b01111000
+	.byte	0b00000000
+
+| 'T'
+	.org	0x2A0
+	.byte	0b01111100
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00000000
+
+| 'U'
+	.org	0x2A8
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00111000
+	.byte	0b00000000
+
+| 'V'
+	.org	0x2B0
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00101000
+	.byte	0b00010000
+	.byte	0b00000000
+
+| 'W'
+	.org	0x2B8
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b01010100
+	.byte	0b01010100
+	.byte	0b01010100
+	.byte	0b00101000
+	.byte	0b00000000
+
+| 'X'
+	.org	0x2C0
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00101000
+	.byte	0b00010000
+	.byte	0b00101000
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00000000
+
+| 'Y'
+	.org	0x2C8
+	.byte	0b01000100
+	.byte	0b01000100
+	.byte	0b00101000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00010000
+	.byte	0b00000000
+
+| 'Z'
+	.org	0x2D0
+	.byte	0b01111100
+	.byte	0b00000100
+	.byte	0b00001000
+	.byte	0b00010000
+	.byte	0b00100000
+	.byte	0b01000000
+	.byte	0b01111100
+	.byte	0b00000000
+
+| '_'
+	.org	0x2F8
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b00000000
+	.byte	0b01111110
+
+	.org	0x300
