@@ -26,6 +26,11 @@ extern DWORD threadIds[THREAD_COUNT];
 void initSettingsPath();
 // The parameter is the thread's ThreadRole, handed over at creation.
 DWORD WINAPI threadStart(LPVOID parameter);
+// Registers the display's and then the keyboard's release for process exit,
+// so they run keyboard first, then display, then the memory blocks'
+// destructors. The first of them stops the processor and suspends the
+// worker threads, so none touches a released object.
+void registerExitReleases();
 
 // ---- settings and thread priorities (settings_win32.cpp) ----
 // Reads a text value of settingsPath into a 256-byte buffer.
