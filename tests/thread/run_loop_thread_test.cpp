@@ -270,3 +270,7 @@ TEST_F(ProcessorThreadTest, RegisterDumpFollowsAStepUnderDispRegister) {
 }
 
 }  // namespace
+
+// The processor thread of this program, started once; the other thread
+// tests share it and its console file.
+std::string sharedProcessorConsole() { return processorThread().consolePath; }
