@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the builds need, then builds and tests everything:
 #   native          Debug with AddressSanitizer and UBSan, every unit test
+#   tsan            the thread tests under ThreadSanitizer
+#   fuzz            the monitor's fuzz target for a bounded number of inputs
 #   windows         MinGW-w64 cross build, every test program under Wine
+#   e2e             quelm.exe under Wine and Xvfb, driven as a user would
 #   native-release  optimised build of the benchmarks (built, not run)
 # Exits non-zero if any build or test fails.
 set -uo pipefail
@@ -62,6 +65,9 @@ else
     failed+=("native build")
 fi
 
+timed "tsan" scripts/tsan.sh || failed+=("tsan")
+timed "fuzz" scripts/fuzz.sh || failed+=("fuzz")
+
 mkdir -p "$WINEPREFIX"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     note "initialising the Wine prefix $WINEPREFIX"
@@ -78,13 +84,19 @@ else
     wineserver -p </dev/null >/dev/null 2>&1
     trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
     wineboot </dev/null >/dev/null 2>&1
+    windows_built=false
     if timed "windows build" configure_and_build windows; then
+        windows_built=true
         timed "windows tests" run_tests windows || failed+=("windows tests")
     else
         failed+=("windows build")
     fi
     wineserver -k >/dev/null 2>&1 || true
     trap - EXIT
+    if $windows_built; then
+        note "end-to-end tests"
+        timed "e2e" scripts/e2e/run_all.sh || failed+=("e2e")
+    fi
 fi
 
 if ! timed "native-release build" configure_and_build native-release; then

@@ -114,7 +114,7 @@ void FlatMachineTest::expectGeneralRegisters(const std::array<uint32_t, 16>& bef
 // ---- MachineMapTest ----
 
 void MachineMapTest::SetUp() {
-    std::memset(processorCore.pageTable, 0, sizeof processorCore.pageTable);
+    for (PageEntry& e : processorCore.pageTable) e = PageEntry{};
     buildMemoryMap();
     clearProcessorState();
     std::memset(mainRam.data, 0, mainRam.size);
