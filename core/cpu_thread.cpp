@@ -7,7 +7,7 @@
 
 void ProcessorCore::cpuThreadMain() {
     reset();
-    controlFlags().store(INITIAL_CONTROL_FLAGS, std::memory_order_relaxed);
+    storeFlags(INITIAL_CONTROL_FLAGS);
     runLoop();
 }
 
@@ -32,9 +32,11 @@ bool ProcessorCore::runLoopPass() {
         return true;
     }
     if (flagSet(SINGLE_STEP)) {
-        clearFlags(SINGLE_STEP);
         if (flagSet(DISP_ENABLE_INTRPT)) acceptInterrupts();
         executeOneInstruction(*this, flags());
+        // Cleared once the instruction is done, so a thread that sees the bit
+        // clear also sees the step's registers and memory.
+        clearFlags(SINGLE_STEP);
         if (flagSet(DISP_REGISTER)) dumpRegisters();
         return true;
     }
@@ -84,6 +86,7 @@ void ProcessorCore::runMode() {
         if (Once) break;
     }
     runPassCounter = counter;
+    if (!(f & PROCESSOR_ACTIVE)) publishState();
 }
 
 void ProcessorCore::enterException(uint32_t vectorAddress, uint32_t newMask) {

@@ -12,7 +12,7 @@ constinit ProcessorCore processorCore;
 void ProcessorCore::setRegister(uint8_t index, uint32_t value) {
     if (index >= REGISTER_FILE_SIZE) return;
     if (index == REG_CONTROL_FLAGS)
-        controlFlags().store(value, std::memory_order_relaxed);
+        storeFlags(value);
     else
         registerFile[index] = value;
 }

@@ -95,15 +95,23 @@ public:
     uint32_t& generalRegister(unsigned n) { return registerFile[REG_D0 + n]; }
     uint32_t& stackPointer() { return registerFile[REG_A0 + 7]; }
 
-    // The control flag word is shared between threads.
+    // The control flag word is shared between threads. A change releases what
+    // its thread wrote before it (registers, memory) to the thread that reads
+    // the new word: the monitor's edits reach the processor thread when it
+    // starts, and the processor's state reaches the monitor once it stops.
+    // On x86 these are the same instructions as relaxed accesses.
     std::atomic_ref<uint32_t> controlFlags() { return std::atomic_ref<uint32_t>(registerFile[REG_CONTROL_FLAGS]); }
     uint32_t flags() const {
-        return std::atomic_ref<const uint32_t>(registerFile[REG_CONTROL_FLAGS]).load(std::memory_order_relaxed);
+        return std::atomic_ref<const uint32_t>(registerFile[REG_CONTROL_FLAGS]).load(std::memory_order_acquire);
     }
     bool flagSet(uint32_t flag) const { return (flags() & flag) != 0; }
-    void setFlags(uint32_t bits) { controlFlags().fetch_or(bits, std::memory_order_relaxed); }
-    void clearFlags(uint32_t bits) { controlFlags().fetch_and(~bits, std::memory_order_relaxed); }
-    void toggleFlags(uint32_t bits) { controlFlags().fetch_xor(bits, std::memory_order_relaxed); }
+    void storeFlags(uint32_t value) { controlFlags().store(value, std::memory_order_release); }
+    void setFlags(uint32_t bits) { controlFlags().fetch_or(bits, std::memory_order_acq_rel); }
+    void clearFlags(uint32_t bits) { controlFlags().fetch_and(~bits, std::memory_order_acq_rel); }
+    void toggleFlags(uint32_t bits) { controlFlags().fetch_xor(bits, std::memory_order_acq_rel); }
+    // Releases the processor thread's registers and memory to the thread that
+    // next reads the flags, without changing them (run mode has just ended).
+    void publishState() { controlFlags().fetch_or(0, std::memory_order_release); }
 
     void setRegister(uint8_t index, uint32_t value);
 

@@ -225,7 +225,8 @@ TEST_F(MonitorThreadTest, ByteEditIsWhatTheNextStepExecutes) {
     EXPECT_EQ(enter("r d0 FFFFFFFF"), "");
     const uint64_t before = count();
     enter("t");
-    ASSERT_TRUE(waitUntil([&] { return count() == before + 1 && reg(REG_PC) == 0x15002; }));
+    ASSERT_TRUE(waitUntil([&] { return count() == before + 1 && !cpu.flagSet(SINGLE_STEP); }));
+    EXPECT_EQ(reg(REG_PC), 0x15002u);
     EXPECT_EQ(reg(REG_D0), 0x42u);
 }
 
