@@ -185,15 +185,7 @@ void buildMenus() {
 }
 
 HWND createMainWindow(HINSTANCE instance) {
-    WNDCLASSA windowClass{};
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = mainWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, "QUELM");
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = "QUELM_MAIN";
-    RegisterClassA(&windowClass);
+    registerWindowClass(instance, "QUELM_MAIN", mainWindowProc);
 
     char title[256];
     readSettingText("system", "version_name", "", title, sizeof title);

@@ -10,6 +10,10 @@
 // the Windows tests can answer boxes without a user.
 extern int(WINAPI* showMessageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
+// Registers a class of the shell's windows: redrawn whole on a resize, the
+// icon "QUELM", the arrow cursor and the window colour as background.
+void registerWindowClass(HINSTANCE instance, const char* name, WNDPROC procedure);
+
 // ---- start-up paths and worker threads (threads_win32.cpp, settings_win32.cpp) ----
 enum ThreadRole : uint32_t {
     THREAD_CPU = 0,

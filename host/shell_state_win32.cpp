@@ -1,4 +1,5 @@
-// The shell's process-lifetime handles and buffers, all zero at start.
+// The shell's process-lifetime handles and buffers, all zero at start, and
+// the class registration its windows share.
 #include "host/shell.h"
 
 int(WINAPI* showMessageBox)(HWND, LPCSTR, LPCSTR, UINT) = MessageBoxA;
@@ -14,3 +15,15 @@ HMENU mc68kPriorityMenu;
 HMENU rtiPriorityMenu;
 
 HWND splashWindow;
+
+void registerWindowClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, "QUELM");
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = name;
+    RegisterClassA(&windowClass);
+}

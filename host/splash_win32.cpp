@@ -14,19 +14,6 @@ constexpr COLORREF SPLASH_SHADOW_COLOR = 0x804000;
 constexpr COLORREF SPLASH_TEXT_COLOR = 0xFFC080;
 constexpr SIZE_T PALETTE_BLOCK_BYTES = 1032;
 
-void registerSplashClass(HINSTANCE instance) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, "QUELM");
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = "QUELM_SPLASH";
-    RegisterClassExA(&windowClass);
-}
-
 void drawTitle(HDC dc, const char* title, const RECT& rect, COLORREF color) {
     RECT r = rect;
     SetTextColor(dc, color);
@@ -36,7 +23,7 @@ void drawTitle(HDC dc, const char* title, const RECT& rect, COLORREF color) {
 }  // namespace
 
 void showSplash(HINSTANCE instance) {
-    registerSplashClass(instance);
+    registerWindowClass(instance, "QUELM_SPLASH", DefWindowProcA);
 
     char Ver[256];
     readSettingText("system", "version_name", "QUELM V7", Ver, sizeof Ver);

@@ -14,6 +14,7 @@
 #include "core/processor.h"
 #include "monitor/monitor.h"
 #include "support/console_capture.h"
+#include "thread/processor_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,6 @@
 #include <unistd.h>
 #endif
 
-// Started by the processor thread tests' fixture (run_loop_thread_test.cpp).
-std::string sharedProcessorConsole();
-
 // Nothing here ends the program.
 void endProgram() {}
 
@@ -34,19 +32,6 @@ namespace {
 
 ProcessorCore& cpu = processorCore;
 constexpr const char* PROMPT = "M68K>";
-
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-uint32_t reg(uint8_t index) {
-    return std::atomic_ref<uint32_t>(cpu.registerFile[index]).load(std::memory_order_relaxed);
-}
 
 size_t countOf(const std::string& text, const char* what) {
     size_t n = 0;

@@ -13,6 +13,7 @@
 #include "core/log_stream.h"
 #include "core/processor.h"
 #include "support/console_capture.h"
+#include "thread/processor_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,6 @@ constexpr uint16_t ILLEGAL_A = 0xA000;
 constexpr uint16_t ILLEGAL_F = 0xF000;
 
 ProcessorCore& cpu = processorCore;
-
-// Polls until the condition holds; false after a generous deadline.
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// Registers written by the processor thread, read from the test thread.
-uint32_t reg(uint8_t index) {
-    return std::atomic_ref<uint32_t>(cpu.registerFile[index]).load(std::memory_order_relaxed);
-}
 
 // The console of these tests is a file the tests read while the processor
 // thread writes it, so it is opened by the C runtime, which shares reading.
@@ -271,6 +257,17 @@ TEST_F(ProcessorThreadTest, RegisterDumpFollowsAStepUnderDispRegister) {
 
 }  // namespace
 
-// The processor thread of this program, started once; the other thread
-// tests share it and its console file.
 std::string sharedProcessorConsole() { return processorThread().consolePath; }
+
+bool waitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+uint32_t reg(uint8_t index) {
+    return std::atomic_ref<uint32_t>(processorCore.registerFile[index]).load(std::memory_order_relaxed);
+}

@@ -68,6 +68,10 @@ protected:
         ini = temporaryPath("roms") + ".ini";
         std::snprintf(settingsPath, sizeof settingsPath, "%s", ini.c_str());
 
+        // A copy of its own: the loader opens the archive without sharing, and
+        // the test programs run in parallel.
+        archive = temporaryPath("roms") + ".zip";
+        ASSERT_TRUE(CopyFileA(fixturePath("roms.zip").c_str(), archive.c_str(), FALSE));
         bootMember = readBytes(fixturePath("boot_rom.bin"));
         cgMember = readBytes(fixturePath("cg_rom.bin"));
         ASSERT_EQ(bootMember.size(), BOOT_MEMBER_SIZE);
@@ -82,6 +86,7 @@ protected:
     }
     void TearDown() override {
         std::remove(ini.c_str());
+        std::remove(archive.c_str());
         showMessageBox = savedShow;
         mainWindow = savedWindow;
         std::memcpy(settingsPath, savedSettings, sizeof settingsPath);
@@ -112,7 +117,7 @@ protected:
         EXPECT_EQ(boxes[0].type, UINT(MB_OK));
     }
 
-    std::string ini;
+    std::string ini, archive;
     Bytes bootMember, cgMember, ramBefore, bootBefore, cgBefore;
 
 private:
@@ -123,7 +128,7 @@ private:
 
 // The cg member is smaller than its block, the boot member larger.
 TEST_F(RomLoaderTest, BothMembersAreInflatedCopiedToRamAndTheProcessorReset) {
-    configure(fixturePath("roms.zip"), "boot_rom", "cg_rom.bin");
+    configure(archive, "boot_rom", "cg_rom.bin");
     loadRoms();
 
     EXPECT_TRUE(boxes.empty());
@@ -157,7 +162,7 @@ TEST_F(RomLoaderTest, EmptyOrMissingNamesTakeTheFirstMemberForBoth) {
         std::memcpy(cgRom.data, cgBefore.data(), CG_SIZE);
         std::memcpy(bootRom.data, bootBefore.data(), BOOT_SIZE);
         boxes.clear();
-        configure(fixturePath("roms.zip"), c.boot, c.cg);
+        configure(archive, c.boot, c.cg);
         loadRoms();
         EXPECT_TRUE(boxes.empty());
         // The archive's first member is cg_rom.bin.
@@ -168,7 +173,7 @@ TEST_F(RomLoaderTest, EmptyOrMissingNamesTakeTheFirstMemberForBoth) {
 }
 
 TEST_F(RomLoaderTest, AMissingBootMemberSkipsTheCgMember) {
-    configure(fixturePath("roms.zip"), "nosuch", "cg_rom");
+    configure(archive, "nosuch", "cg_rom");
     loadRoms();
     expectOneBox("boot rom not found");
     EXPECT_TRUE(boot() == bootBefore);
@@ -177,7 +182,7 @@ TEST_F(RomLoaderTest, AMissingBootMemberSkipsTheCgMember) {
 }
 
 TEST_F(RomLoaderTest, AMissingCgMemberLeavesTheBootImageButNoCopyAndNoReset) {
-    configure(fixturePath("roms.zip"), "boot", "cg_rom.bin.old");
+    configure(archive, "boot", "cg_rom.bin.old");
     loadRoms();
     expectOneBox("cg rom not found");
     EXPECT_TRUE(boot() == Bytes(bootMember.begin(), bootMember.begin() + BOOT_SIZE));
@@ -198,7 +203,7 @@ TEST_F(RomLoaderTest, AnEmptyArchiveHasNoBootMember) {
 
 TEST_F(RomLoaderTest, AnArchiveThatCannotBeReadIsNamedInOneBox) {
     std::string missing = temporaryPath("missing") + ".zip";
-    const std::string zip = fixturePath("roms.zip");
+    const std::string zip = archive;
     // Opened here without sharing: the loader's open fails.
     HANDLE locked = CreateFileA(zip.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
