@@ -3,15 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "support/wait.h"
 
 // Starts the processor thread once (for the rest of the process) and returns
 // the file its console writes to.
 std::string sharedProcessorConsole();
-
-// Polls until the condition holds; false after a generous deadline.
-bool waitUntil(const std::function<bool()>& condition);
 
 // A register written by the processor thread, read from the test thread.
 uint32_t reg(uint8_t index);

@@ -259,15 +259,6 @@ TEST_F(ProcessorThreadTest, RegisterDumpFollowsAStepUnderDispRegister) {
 
 std::string sharedProcessorConsole() { return processorThread().consolePath; }
 
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 uint32_t reg(uint8_t index) {
     return std::atomic_ref<uint32_t>(processorCore.registerFile[index]).load(std::memory_order_relaxed);
 }

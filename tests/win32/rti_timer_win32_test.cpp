@@ -18,18 +18,9 @@
 #include "host/rti_timer.h"
 #include "host/shell.h"
 #include "support/console_capture.h"
+#include "support/wait.h"
 
 namespace {
-
-// Polls until the condition holds; false after a generous deadline.
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 uint64_t snapshot() { return rtiTimer.instructionSnapshot.load(std::memory_order_relaxed); }
 void setCount(uint64_t count) { processorCore.instructionCount.store(count, std::memory_order_relaxed); }
