@@ -16,16 +16,17 @@ constexpr uint32_t INFO_HEADER_SIZE = 40;
 SplashLayout splashLayout(int32_t desktopRight, int32_t desktopBottom, int32_t width, int32_t height,
                           size_t titleLength) {
     SplashLayout layout{};
-    // Signed division rounds toward zero.
-    layout.x = (desktopRight - width) / 2;
-    layout.y = (desktopBottom - height) / 2;
+    // Signed division rounds toward zero. Differences are taken in 64 bits:
+    // a header may give any 32-bit size, and the halves always fit again.
+    layout.x = int32_t((int64_t(desktopRight) - width) / 2);
+    layout.y = int32_t((int64_t(desktopBottom) - height) / 2);
     layout.showTitle = titleLength > 0;
     if (layout.showTitle) {
         layout.charWidth = uint32_t(width) / uint32_t(2 * titleLength);
         layout.fontHeight = int32_t(4 * layout.charWidth);
     }
     layout.shadow = {8, 0, width, height};
-    layout.text = {0, 0, width, height - 4};
+    layout.text = {0, 0, width, int32_t(int64_t(height) - 4)};
     return layout;
 }
 

@@ -78,6 +78,31 @@ TEST(SplashLayoutTest, TextRectanglesPutTheShadowBelowAndRightOfTheText) {
     EXPECT_EQ(layout.text.bottom, 398);
 }
 
+// A header may hold any 32-bit width and height; the position still comes
+// out as the rounded half of the difference (no overflow on the way).
+TEST(SplashLayoutTest, ExtremeHeaderSizesAreCentredWithoutOverflow) {
+    struct ExtremeCase {
+        int32_t width, height;
+        int32_t x, y;
+    };
+    const ExtremeCase cases[] = {
+        {INT32_MIN, INT32_MIN, 1073742336, 1073742208},
+        {INT32_MAX, INT32_MAX, -1073741311, -1073741439},
+        {INT32_MIN, INT32_MAX, 1073742336, -1073741439},
+        {-478, -402, 751, 585},
+    };
+    for (const ExtremeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const SplashLayout layout = splashLayout(1024, 768, c.width, c.height, 1);
+        EXPECT_EQ(layout.x, c.x);
+        EXPECT_EQ(layout.y, c.y);
+        EXPECT_EQ(layout.shadow.right, c.width);
+        EXPECT_EQ(layout.shadow.bottom, c.height);
+        EXPECT_EQ(layout.charWidth, uint32_t(c.width) / 2);
+    }
+    EXPECT_EQ(splashLayout(1024, 768, INT32_MAX, INT32_MAX, 1).text.bottom, INT32_MAX - 4);
+}
+
 TEST(SplashLayoutTest, EmptyTitleShowsTheBitmapWithoutText) {
     const SplashLayout layout = splashLayout(1024, 768, BITMAP_WIDTH, BITMAP_HEIGHT, 0);
     EXPECT_FALSE(layout.showTitle);

@@ -141,6 +141,22 @@ TEST_F(KeyboardOpenTest, AllStepsSucceedWithoutABox) {
     DestroyWindow(mainWindow);
 }
 
+TEST_F(KeyboardOpenTest, RefusedDirectInputStopsAtTheFirstStep) {
+    // No program instance: DirectInput itself is refused.
+    mainWindow = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(mainWindow, nullptr);
+    k.open(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, mainWindow);
+    EXPECT_EQ(boxes[0].caption, "ERROR : DirectInput8 Create");
+    EXPECT_EQ(boxes[0].text, DXGetErrorString8A(DIERR_INVALIDPARAM));
+    EXPECT_EQ(boxes[0].type, UINT(MB_OK));
+    // Nothing was created, so nothing is there to give back.
+    EXPECT_EQ(k.directInput, nullptr);
+    EXPECT_EQ(k.keyboardDevice, nullptr);
+    DestroyWindow(mainWindow);
+}
+
 TEST_F(KeyboardOpenTest, FailingStepShowsOneBoxNamingItAndItsCode) {
     // The handle of a window that is gone: the cooperative level is refused.
     mainWindow = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
