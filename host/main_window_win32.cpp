@@ -52,7 +52,7 @@ void runCommand(uint32_t command) {
         SendMessageA(mainWindow, WM_DESTROY, 0, 0);
         break;
     case IDM_VERSION:
-        showMessageBox(mainWindow, "quelm - MC68000 personal computer emulator\n\tby the quelm developers", "Credit",
+        showMessageBox(mainWindow, "QUELM V7 - MC68000 personal computer emulator\n\tby the quelm developers", "Credit",
                        MB_OK);
         break;
     case IDM_ZLIB_LINK:

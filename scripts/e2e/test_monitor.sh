@@ -10,11 +10,17 @@ loop=$(awk '$3 == "main_loop" { print toupper($1) }' "$map")
 [ -n "$loop" ] || e2e_fatal "no main_loop in $map"
 loop=$(printf '%08X' $((16#$loop)))
 e2e_log "the demo's main loop is at $loop"
+start=$(awk '$3 == "start" { print $1 }' "$map")
+[ -n "$start" ] || e2e_fatal "no start in $map"
+# "t" executes SUBA.L A0,A0, the first instruction (2 bytes).
+stepped=$(printf '%08X' $((16#$start + 2)))
 
 e2e_new_prefix
 e2e_start_display 24
 e2e_stage_app
-e2e_start_quelm
+# Wine traces the profile functions into wine.out, so the priority writes of
+# the shut-down can be counted.
+WINEDEBUG=-all,+profile e2e_start_quelm
 e2e_wait_windows
 
 log=$E2E_APP/monitor.log
@@ -49,9 +55,9 @@ expected=$E2E_WORK/monitor.expected
 hex() { printf '%08X' "$1"; }
 {
     printf 'M68K>'
-    # "t": SUBA.L A0,A0, the first instruction (2 bytes); "r" shows pc after it.
+    # "t" steps; "r" shows pc after the step.
     printf 'M68K>'
-    printf 'D0 =00000000 D1 =00000000 D2 =00000000 D3 =00000000 PC =00FF000A\n'
+    printf 'D0 =00000000 D1 =00000000 D2 =00000000 D3 =00000000 PC =%s\n' "$stepped"
     printf 'D4 =00000000 D5 =00000000 D6 =00000000 D7 =00000000\n'
     printf 'A0 =00000000 A1 =00000000 A2 =00000000 A3 =00000000 SSP=00000000\n'
     printf 'A4 =00000000 A5 =00000000 A6 =00000000 A7 =000F0000 USP=00000000\n'
@@ -165,4 +171,9 @@ ini=$E2E_APP/quelm.ini
 e2e_expect_eq "[priority] sections" 1 "$(grep -c '^\[priority\]' "$ini")"
 e2e_expect_eq "m68k lines" 1 "$(grep -Ec '^m68k= ?0'$'\r''?$' "$ini")"
 e2e_expect_eq "rti lines" 1 "$(grep -Ec '^rti= ?0'$'\r''?$' "$ini")"
+priority_writes() {
+    grep -c "trace:profile:WritePrivateProfileStringW (L\"priority\", *L\"$1\"" "$E2E_WORK/wine.out" || true
+}
+e2e_expect_eq "writes of [priority] m68k" 1 "$(priority_writes m68k)"
+e2e_expect_eq "writes of [priority] rti" 1 "$(priority_writes rti)"
 e2e_end

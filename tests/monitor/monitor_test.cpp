@@ -740,6 +740,13 @@ TEST_F(MonitorTest, CommandsAtTheEndOfAFullLine) {
     EXPECT_EQ(enter(filler254 + "d"), dumpsOf({0x7700}));
     EXPECT_EQ(monitor.dumpAddress, 0x7800u);
     EXPECT_EQ(enter(filler253 + "bl"), "00001111\n00002222\n00004444\n");
+    // no number: "i" takes the last first argument, "u" goes on at the cursor
+    monitor.firstArgument = 0x155;
+    EXPECT_EQ(enter(filler254 + "i"), "");
+    EXPECT_EQ(cpu.interruptRequests[0x55].load(), IRQ_PENDING);
+    const std::string listing = listingOf(0x1003, 24);
+    EXPECT_EQ(enter(filler254 + "u"), listing);
+    EXPECT_EQ(monitor.unassembleAddress, 0x1003u);
     // a 256th byte is never part of the line
     EXPECT_EQ(enter(filler254 + "A?"), "");
 }

@@ -133,7 +133,8 @@ TEST_F(MonitorThreadTest, StepThenGoStopsAtTheBreakpoint) {
     const uint64_t before = count();
     EXPECT_EQ(enter("t"), "");
     ASSERT_TRUE(waitUntil([&] { return count() == before + 1 && !cpu.flagSet(SINGLE_STEP); }));
-    ASSERT_TRUE(waitUntil([] { return reg(REG_PC) == 0x13002; }));
+    // the bit clears once the step is done: its results are there already
+    EXPECT_EQ(reg(REG_PC), 0x13002u);
     EXPECT_EQ(reg(REG_D0), 1u);
     // run mode until the breakpoint (its first instruction as a step, when
     // the processor thread looked at the flags within the monitor's pause)
@@ -229,6 +230,9 @@ TEST_F(MonitorThreadTest, RequestIsTakenAtTheNextStepWithRegisterDump) {
     const size_t from = here();
     enter("t");
     const std::string text = waitFor("VSR =", from);
+    // the dump after the step shows the step's bit already clear
+    const std::string flagsLine = waitFor("\n", from + text.find("VSR ="));
+    EXPECT_EQ(flagsLine.substr(0, flagsLine.find('\n') + 1), "VSR =300C\n");
     EXPECT_EQ(text.substr(0, 14), "<M68K INT>\t1D\n");
     EXPECT_NE(text.find("PC =00016002\n"), std::string::npos) << text;
     EXPECT_NE(text.find("D7 =00000007\n"), std::string::npos) << text;

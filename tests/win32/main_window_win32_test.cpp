@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/devices.h"
 #include "core/processor.h"
 #include "host/display.h"
 #include "host/menu_commands.h"
@@ -256,5 +260,225 @@ INSTANTIATE_TEST_SUITE_P(
                       ShutDownCase{"Close", [] { EXPECT_EQ(SendMessageA(mainWindow, WM_CLOSE, 0, 0), 0); }},
                       ShutDownCase{"Destroy", [] { EXPECT_EQ(SendMessageA(mainWindow, WM_DESTROY, 0, 0), 0); }}),
     [](const ::testing::TestParamInfo<ShutDownCase>& info) { return std::string(info.param.name); });
+
+// ---- the credit box ----
+
+struct Box {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+
+std::vector<Box> boxes;
+
+int WINAPI recordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    boxes.push_back({owner, text, caption, type});
+    return IDOK;
+}
+
+TEST_F(MainWindowTest, VersionShowsTheCreditBoxOwnedByTheMainWindow) {
+    auto* savedShow = showMessageBox;
+    showMessageBox = recordBox;
+    boxes.clear();
+    command(IDM_VERSION);
+    showMessageBox = savedShow;
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, mainWindow);
+    EXPECT_EQ(boxes[0].caption, "Credit");
+    EXPECT_EQ(boxes[0].type, UINT(MB_OK));
+    // The product and its edition, then a second line that begins with a tab.
+    EXPECT_EQ(boxes[0].text, "QUELM V7 - MC68000 personal computer emulator\n\tby the quelm developers");
+}
+
+// ---- picture sources ----
+
+struct SourceCase {
+    uint32_t command;
+    uint32_t before;
+    uint32_t after;
+    bool black;  // every composed pixel is opaque black
+};
+
+// The display's buffers without DirectDraw: the commands render and compose,
+// and the conversion and presentation find no surface.
+class SourceCommandTest : public MainWindowTest, public ::testing::WithParamInterface<SourceCase> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        buildMemoryMap();
+        std::memset(mainRam.data, 0xFF, 0x60000);
+        display.allocateBuffers();
+        display.resetMemoryView();
+    }
+    void TearDown() override {
+        display.freeBuffers();
+        display.videoInput = 0;
+        MainWindowTest::TearDown();
+    }
+
+    bool frameIs(uint8_t value) const {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(display.frameBuffer);
+        for (uint32_t i = 0; i < PICTURE_WIDTH * PICTURE_HEIGHT * sizeof(Pixel); ++i)
+            if (bytes[i] != value) return false;
+        return true;
+    }
+    bool frameIsBlack() const {
+        for (uint32_t i = 0; i < PICTURE_WIDTH * PICTURE_HEIGHT; ++i) {
+            const Pixel& p = display.frameBuffer[i];
+            if (p.alpha != 0xFF || p.red != 0 || p.green != 0 || p.blue != 0) return false;
+        }
+        return true;
+    }
+};
+
+TEST_P(SourceCommandTest, SetsTheLowByteOfTheSourceAndDrawsIt) {
+    const SourceCase& c = GetParam();
+    display.videoInput = c.before;
+    display.viewFlags = VIEW_FLIP_H | VIEW_ROTATE_090;
+    std::memset(display.frameBuffer, 0x77, PICTURE_WIDTH * PICTURE_HEIGHT * sizeof(Pixel));
+    command(c.command);
+    EXPECT_EQ(display.videoInput, c.after);
+    EXPECT_EQ(display.viewFlags, VIEW_FLIP_H | VIEW_ROTATE_090);
+    // The frame buffer was composed afresh from the new source.
+    EXPECT_FALSE(frameIs(0x77));
+    EXPECT_EQ(frameIsBlack(), c.black);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SourceCommandTest,
+    ::testing::Values(SourceCase{IDM_VI_NULL, VI_TEST_COLOR, VI_NULL, true},
+                      SourceCase{IDM_VI_NULL, 0x12345600 | VI_MEMV, 0x12345600 | VI_NULL, true},
+                      SourceCase{IDM_VI_MEMV, 0xAB00 | VI_TEST_ALPHA, 0xAB00 | VI_MEMV, false},
+                      SourceCase{IDM_VI_TEST_COLOR, 0x100, 0x100 | VI_TEST_COLOR, false},
+                      SourceCase{IDM_VI_TEST_ALPHA, VI_NULL, VI_TEST_ALPHA, false}));
+
+// ---- the real window (skipped where there is no desktop) ----
+
+// Every call on a fake surface is the presentation's Blt; on x64 the caller
+// cleans up, so one body serves the signature.
+struct FakeSurface {
+    void** vtable;
+};
+
+std::string paintEvents;  // P: WM_PAINT arrives, E: WM_ERASEBKGND, B: the picture is presented
+bool invalidAtPresent = false;
+
+HRESULT STDMETHODCALLTYPE fakeBlt(FakeSurface*) {
+    paintEvents += 'B';
+    invalidAtPresent = GetUpdateRect(mainWindow, nullptr, FALSE) != 0;
+    return 0;
+}
+
+void* fakeSurfaceTable[64];
+FakeSurface fakePrimary{fakeSurfaceTable};
+FakeSurface fakeFront{fakeSurfaceTable};
+
+LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) paintEvents += 'P';
+    if (message == WM_ERASEBKGND) paintEvents += 'E';
+    return mainWindowProc(window, message, wParam, lParam);
+}
+
+class RealMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedMainWindow = mainWindow;
+        savedSettingsPath = settingsPath;
+        std::snprintf(settingsPath, sizeof settingsPath, "%s", settingsFile.c_str());
+    }
+    void TearDown() override {
+        if (mainWindow != nullptr && mainWindow != savedMainWindow) {
+            // Destroying sends WM_DESTROY, which would shut down: detach the procedure first.
+            SetWindowLongPtrA(mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcA));
+            DestroyWindow(mainWindow);
+        }
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        mainWindow = savedMainWindow;
+        display.primarySurface = nullptr;
+        display.frontSurface = nullptr;
+        display.viewFlags = 0;
+        std::snprintf(settingsPath, sizeof settingsPath, "%s", savedSettingsPath.c_str());
+        std::remove(settingsFile.c_str());
+    }
+
+    HWND savedMainWindow = nullptr;
+    std::string settingsFile = temporaryPath("real_main_window") + ".ini";
+    std::string savedSettingsPath;
+};
+
+TEST_F(RealMainWindowTest, TheWindowIsAVisibleCaptionlessPopupTitledByTheSettings) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* title;
+    } cases[] = {{"no version_name", "[system]\r\nzip=roms.zip\r\n", ""},
+                 {"empty version_name", "[system]\r\nversion_name=\r\n", ""},
+                 {"a version_name", "[system]\r\nversion_name=QUELM test edition\r\n", "QUELM test edition"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(settingsFile, std::ios::binary) << c.file; }
+        HWND window = createMainWindow(GetModuleHandleA(nullptr));
+        if (window == nullptr) GTEST_SKIP() << "no desktop to open a window on";
+        EXPECT_EQ(mainWindow, window);
+
+        char className[32] = {};
+        GetClassNameA(window, className, sizeof className);
+        EXPECT_STREQ(className, "QUELM_MAIN");
+        WNDCLASSA windowClass{};
+        ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "QUELM_MAIN", &windowClass));
+        EXPECT_EQ(windowClass.style, UINT(CS_HREDRAW | CS_VREDRAW));
+        EXPECT_EQ(windowClass.hbrBackground, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+        EXPECT_EQ(windowClass.lpszMenuName, nullptr);
+
+        const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
+        const LONG_PTR wanted = WS_POPUP | WS_BORDER | WS_SYSMENU | WS_VISIBLE | WS_THICKFRAME;
+        EXPECT_EQ(style & (wanted | WS_CAPTION | WS_CHILD), wanted);
+        char title[256] = {};
+        GetWindowTextA(window, title, sizeof title);
+        EXPECT_STREQ(title, c.title);
+
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcA));
+        DestroyWindow(window);
+        mainWindow = nullptr;
+    }
+}
+
+// A repaint validates the window before the picture is presented, so nothing
+// erases it afterwards: the last converted picture stays on the screen.
+TEST_F(RealMainWindowTest, ARepaintPresentsThePictureLast) {
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = recordingProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = "QUELM_MAIN_PAINT_TEST";
+    RegisterClassA(&windowClass);
+    mainWindow = CreateWindowExA(0, "QUELM_MAIN_PAINT_TEST", "", WS_POPUPWINDOW | WS_VISIBLE | WS_THICKFRAME, 20,
+                                 20, 200, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (mainWindow == nullptr) GTEST_SKIP() << "no desktop to open a window on";
+    for (void*& entry : fakeSurfaceTable) entry = reinterpret_cast<void*>(fakeBlt);
+    display.primarySurface = reinterpret_cast<IDirectDrawSurface7*>(&fakePrimary);
+    display.frontSurface = reinterpret_cast<IDirectDrawSurface7*>(&fakeFront);
+    UpdateWindow(mainWindow);
+
+    for (uint32_t flags : {0u, VIEW_FLIP_H, VIEW_FLIP_V | VIEW_FLIP_H}) {
+        SCOPED_TRACE(flags);
+        display.viewFlags = flags;
+        paintEvents.clear();
+        invalidAtPresent = true;
+        InvalidateRect(mainWindow, nullptr, TRUE);
+        UpdateWindow(mainWindow);
+        ASSERT_FALSE(paintEvents.empty());
+        EXPECT_EQ(paintEvents.front(), 'P');
+        EXPECT_EQ(paintEvents.back(), 'B') << paintEvents;
+        EXPECT_EQ(std::count(paintEvents.begin(), paintEvents.end(), 'B'), 1) << paintEvents;
+        EXPECT_FALSE(invalidAtPresent) << "presented before the window was validated";
+        EXPECT_EQ(GetUpdateRect(mainWindow, nullptr, FALSE), FALSE);
+    }
+}
 
 }  // namespace
