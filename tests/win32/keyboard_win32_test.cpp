@@ -12,6 +12,7 @@
 
 #include "host/keyboard.h"
 #include "host/shell.h"
+#include "win32/message_boxes.h"
 
 namespace {
 
@@ -98,31 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Keyboard::open ----
 
-struct Box {
-    HWND owner;
-    std::string text, caption;
-    UINT type;
-};
-std::vector<Box> boxes;
-
-int WINAPI recordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    boxes.push_back({owner, text, caption, type});
-    return IDOK;
-}
-
 class KeyboardOpenTest : public ::testing::Test {
 protected:
-    decltype(showMessageBox) savedBox = showMessageBox;
+    MessageBoxRecorder recorder;
+    std::vector<RecordedBox>& boxes = MessageBoxRecorder::boxes();
     HWND savedMainWindow = mainWindow;
     Keyboard k;
 
-    void SetUp() override {
-        boxes.clear();
-        showMessageBox = recordBox;
-    }
     void TearDown() override {
         k.release();
-        showMessageBox = savedBox;
         mainWindow = savedMainWindow;
     }
 };

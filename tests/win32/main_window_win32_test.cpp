@@ -18,6 +18,7 @@
 #include "host/shell.h"
 #include "monitor/monitor.h"
 #include "support/console_capture.h"
+#include "win32/message_boxes.h"
 
 namespace {
 
@@ -263,26 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the credit box ----
 
-struct Box {
-    HWND owner;
-    std::string text;
-    std::string caption;
-    UINT type;
-};
-
-std::vector<Box> boxes;
-
-int WINAPI recordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    boxes.push_back({owner, text, caption, type});
-    return IDOK;
-}
-
 TEST_F(MainWindowTest, VersionShowsTheCreditBoxOwnedByTheMainWindow) {
-    auto* savedShow = showMessageBox;
-    showMessageBox = recordBox;
-    boxes.clear();
-    command(IDM_VERSION);
-    showMessageBox = savedShow;
+    std::vector<RecordedBox> boxes;
+    {
+        MessageBoxRecorder recorder;
+        command(IDM_VERSION);
+        boxes = recorder.boxes();
+    }
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].owner, mainWindow);

@@ -14,6 +14,7 @@
 #include "host/shell.h"
 #include "support/console_capture.h"
 #include "support/machine_fixture.h"
+#include "win32/message_boxes.h"
 
 namespace {
 
@@ -37,20 +38,6 @@ Bytes readBytes(const std::string& path) {
     return Bytes(text.begin(), text.end());
 }
 
-struct Box {
-    HWND owner;
-    std::string text;
-    std::string caption;
-    UINT type;
-};
-
-std::vector<Box> boxes;
-
-int WINAPI recordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    boxes.push_back({owner, text, caption, type});
-    return IDOK;
-}
-
 const HWND FAKE_MAIN_WINDOW = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x5A10));
 
 // The machine's memory map with pattern-filled ROMs, a settings file of its
@@ -59,10 +46,8 @@ class RomLoaderTest : public MachineMapTest {
 protected:
     void SetUp() override {
         MachineMapTest::SetUp();
-        savedShow = showMessageBox;
         savedWindow = mainWindow;
         std::memcpy(savedSettings, settingsPath, sizeof settingsPath);
-        showMessageBox = recordBox;
         mainWindow = FAKE_MAIN_WINDOW;
         boxes.clear();
         ini = temporaryPath("roms") + ".ini";
@@ -87,7 +72,6 @@ protected:
     void TearDown() override {
         std::remove(ini.c_str());
         std::remove(archive.c_str());
-        showMessageBox = savedShow;
         mainWindow = savedWindow;
         std::memcpy(settingsPath, savedSettings, sizeof settingsPath);
         MachineMapTest::TearDown();
@@ -117,11 +101,12 @@ protected:
         EXPECT_EQ(boxes[0].type, UINT(MB_OK));
     }
 
+    MessageBoxRecorder recorder;
+    std::vector<RecordedBox>& boxes = MessageBoxRecorder::boxes();
     std::string ini, archive;
     Bytes bootMember, cgMember, ramBefore, bootBefore, cgBefore;
 
 private:
-    int(WINAPI* savedShow)(HWND, LPCSTR, LPCSTR, UINT) = nullptr;
     HWND savedWindow = nullptr;
     char savedSettings[sizeof settingsPath] = {};
 };
