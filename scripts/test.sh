@@ -57,6 +57,36 @@ run_tests() {
     return $rc
 }
 
+# start_test_display: a private Xvfb on the first free display of :80-:89,
+# exported as DISPLAY; stop_test_display ends it by its process id.
+xvfb_pid=
+start_test_display() {
+    local n
+    for n in $(seq 80 89); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            sleep 0.1
+        done
+        if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+            export DISPLAY=:$n
+            return 0
+        fi
+        xvfb_pid=
+    done
+    echo "test.sh: no Xvfb display; the Windows tests that need a desktop skip"
+}
+stop_test_display() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=
+        unset DISPLAY
+    fi
+}
+
 started=$SECONDS
 
 if timed "native build" configure_and_build native; then
@@ -81,8 +111,10 @@ else
     # services started here, their output to /dev/null: a service that a test
     # program started would inherit that test's output, and CTest would wait
     # for it to close.
+    # The Windows tests that need a desktop get a private Xvfb of their own.
+    start_test_display
     wineserver -p </dev/null >/dev/null 2>&1
-    trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+    trap 'wineserver -k >/dev/null 2>&1 || true; stop_test_display' EXIT
     wineboot </dev/null >/dev/null 2>&1
     windows_built=false
     if timed "windows build" configure_and_build windows; then
@@ -92,6 +124,7 @@ else
         failed+=("windows build")
     fi
     wineserver -k >/dev/null 2>&1 || true
+    stop_test_display
     trap - EXIT
     if $windows_built; then
         note "end-to-end tests"
