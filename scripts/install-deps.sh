@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev zlib1g-dev
   binutils-m68k-linux-gnu
   wine wine64
-  xvfb xdotool imagemagick zip unzip
+  xvfb x11-utils xdotool imagemagick zip unzip
   valgrind
 )
 

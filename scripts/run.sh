@@ -5,6 +5,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. scripts/xvfb.sh
 
 scripts/install-deps.sh || { echo "run.sh: installing the packages failed" >&2; exit 1; }
 cmake --preset windows && cmake --build --preset windows --target quelm quelm_demo || exit 1
@@ -19,31 +20,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w
 fi
 
-xvfb_pid=
 if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 90 199); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 50); do
-            [ -e "/tmp/.X11-unix/X$n" ] && break
-            sleep 0.1
-        done
-        if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-            export DISPLAY=:$n
-            echo "no display: started Xvfb on :$n"
-            break
-        fi
-        xvfb_pid=
-    done
-    [ -n "$xvfb_pid" ] || { echo "run.sh: could not start Xvfb" >&2; exit 1; }
+    xvfb_start 90 199 24 || { echo "run.sh: could not start Xvfb" >&2; exit 1; }
+    echo "no display: started Xvfb on $DISPLAY"
 fi
 
 cd build/windows
 wine quelm.exe
 rc=$?
-if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-fi
+xvfb_stop
 exit $rc

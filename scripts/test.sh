@@ -57,34 +57,15 @@ run_tests() {
     return $rc
 }
 
-# start_test_display: a private Xvfb on the first free display of :80-:89,
-# exported as DISPLAY; stop_test_display ends it by its process id.
-xvfb_pid=
+# A private Xvfb on the first free display of :80-:89 for the Windows tests
+# that need a desktop.
+. scripts/xvfb.sh
 start_test_display() {
-    local n
-    for n in $(seq 80 89); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 50); do
-            [ -e "/tmp/.X11-unix/X$n" ] && break
-            sleep 0.1
-        done
-        if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-            export DISPLAY=:$n
-            return 0
-        fi
-        xvfb_pid=
-    done
-    echo "test.sh: no Xvfb display; the Windows tests that need a desktop skip"
+    xvfb_start 80 89 24 || echo "test.sh: no Xvfb display; the Windows tests that need a desktop skip"
 }
 stop_test_display() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-        xvfb_pid=
-        unset DISPLAY
-    fi
+    [ -n "$XVFB_PID" ] && unset DISPLAY
+    xvfb_stop
 }
 
 started=$SECONDS

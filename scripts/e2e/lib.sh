@@ -13,6 +13,7 @@
 #   E2E_KEEP=1       keep the test's work directory after a pass
 
 E2E_SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$E2E_SOURCE_DIR/scripts/xvfb.sh"
 E2E_BUILD_DIR=${QUELM_BUILD_DIR:-$E2E_SOURCE_DIR/build/windows}
 case $E2E_BUILD_DIR in /*) ;; *) E2E_BUILD_DIR=$PWD/$E2E_BUILD_DIR ;; esac
 E2E_DEMO_ZIP=quelm_demo.zip
@@ -26,7 +27,6 @@ E2E_NAME=
 E2E_WORK=
 E2E_APP=
 E2E_FAILURES=0
-E2E_XVFB_PID=
 E2E_QUELM_PID=
 E2E_RUNNER_PID=
 E2E_MAIN_WINDOW=
@@ -101,42 +101,15 @@ e2e_wait_until() {
 
 # ---- Xvfb ----
 
-e2e_display_free() {
-    [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]
-}
-
-e2e_display_up() {
-    [ -e "/tmp/.X11-unix/X$1" ] && DISPLAY=:$1 xdpyinfo >/dev/null 2>&1
-}
-
 # e2e_start_display [depth]: starts Xvfb 1024x768 at the depth (24 or 16) on
 # the first free display number of 90-99 and exports DISPLAY.
 e2e_start_display() {
-    local depth=${1:-24} n
-    for n in 90 91 92 93 94 95 96 97 98 99; do
-        e2e_display_free "$n" || continue
-        Xvfb ":$n" -screen 0 "1024x768x$depth" -nolisten tcp >"$E2E_WORK/xvfb.$n.log" 2>&1 &
-        E2E_XVFB_PID=$!
-        if e2e_wait_until 10 e2e_display_up "$n"; then
-            export DISPLAY=:$n
-            e2e_log "Xvfb :$n (depth $depth), pid $E2E_XVFB_PID"
-            return 0
-        fi
-        # Taken meanwhile by someone else, or it did not come up: try the next one.
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-        E2E_XVFB_PID=
-    done
-    e2e_fatal "no free X display among :90-:99"
+    local depth=${1:-24}
+    xvfb_start 90 99 "$depth" "$E2E_WORK/xvfb.log" || e2e_fatal "no free X display among :90-:99"
+    e2e_log "Xvfb $DISPLAY (depth $depth), pid $XVFB_PID"
 }
 
-e2e_stop_display() {
-    if [ -n "$E2E_XVFB_PID" ]; then
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-        E2E_XVFB_PID=
-    fi
-}
+e2e_stop_display() { xvfb_stop; }
 
 # ---- Wine ----
 
