@@ -98,7 +98,8 @@ public:
     // The control flag word is shared between threads. A change releases what
     // its thread wrote before it (registers, memory) to the thread that reads
     // the new word: the monitor's edits reach the processor thread when it
-    // starts, and the processor's state reaches the monitor once it stops.
+    // starts, and the processor's state reaches the monitor once it stops
+    // (every monitor command begins with a read of the flags).
     // On x86 these are the same instructions as relaxed accesses.
     std::atomic_ref<uint32_t> controlFlags() { return std::atomic_ref<uint32_t>(registerFile[REG_CONTROL_FLAGS]); }
     uint32_t flags() const {

@@ -79,6 +79,9 @@ const char* Monitor::argumentText(uint32_t offset) const {
 void Monitor::execute() {
     inputLine[INPUT_LINE_SIZE - 1] = '\0';
     if (!findCommand()) return;
+    // Acquires what the processor thread published when it last stopped, so
+    // that the command's reads and writes come after its last writes.
+    (void)processorCore.flags();
     switch (inputLine[parsePosition]) {
     case '?':
         logStream.write("help message\n");
