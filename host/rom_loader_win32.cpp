@@ -48,15 +48,29 @@ uint8_t* readArchive(const char* archivePath, uint32_t* size) {
     return image;
 }
 
-// Finds the member named by [system] `key` and inflates it into the block;
-// false when there is no such member.
-bool loadMember(const uint8_t* image, uint32_t size, const char* key, uint8_t* destination, uint32_t capacity) {
+// The texts of a ROM member's two failures.
+struct RomTexts {
+    const char* notFound;
+    const char* damaged;
+};
+constexpr RomTexts BOOT_ROM_TEXTS = {"boot rom not found", "boot rom is damaged"};
+constexpr RomTexts CG_ROM_TEXTS = {"cg rom not found", "cg rom is damaged"};
+
+// Finds the member named by [system] `key` and loads it into the block;
+// false, after its box, when there is no such member or it is damaged.
+bool loadRom(const uint8_t* image, uint32_t size, const char* key, uint8_t* destination, uint32_t capacity,
+             const RomTexts& texts) {
     char f_bin[256];
     readSettingText("system", key, "", f_bin, sizeof f_bin);
-    uint32_t header = zipArchive.findMember(image, size, f_bin);
-    if (header == ZIP_NOT_FOUND) return false;
-    ZipMemberData member = zipArchive.memberData(image, size, header);
-    zipArchive.inflateMember(member.data, member.length, destination, capacity);
+    const uint32_t header = zipArchive.findMember(image, size, f_bin);
+    if (header == ZIP_NOT_FOUND) {
+        reportError(texts.notFound);
+        return false;
+    }
+    if (!zipArchive.loadMember(image, size, header, destination, capacity)) {
+        reportError(texts.damaged);
+        return false;
+    }
     return true;
 }
 
@@ -72,11 +86,9 @@ void loadRoms() {
         return;
     }
 
-    if (!loadMember(image, size, "boot", bootRom.data, BOOT_ROM_SIZE)) {
-        reportError("boot rom not found");
-    } else if (!loadMember(image, size, "cg", cgRom.data, CG_ROM_SIZE)) {
-        reportError("cg rom not found");
-    } else {
+    // A missing or damaged boot member also skips the cg member.
+    if (loadRom(image, size, "boot", bootRom.data, BOOT_ROM_SIZE, BOOT_ROM_TEXTS) &&
+        loadRom(image, size, "cg", cgRom.data, CG_ROM_SIZE, CG_ROM_TEXTS)) {
         std::memcpy(mainRam.data, bootRom.data + BOOT_COPY_OFFSET, BOOT_COPY_SIZE);
         processorCore.reset();
     }

@@ -58,7 +58,7 @@ ZipMemberData ZipArchive::memberData(const uint8_t* data, uint32_t length, uint3
 }
 
 int ZipArchive::inflateMember(const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
-                              uint32_t destinationLength) const {
+                              uint32_t destinationLength, uint32_t* written) const {
     z_stream z;
     std::memset(&z, 0, sizeof z);
     z.zalloc = Z_NULL;
@@ -72,6 +72,40 @@ int ZipArchive::inflateMember(const uint8_t* source, uint32_t sourceLength, uint
     z.next_out = destination;
     z.avail_out = destinationLength;
     int result = inflate(&z, Z_NO_FLUSH);
+    if (written) *written = destinationLength - z.avail_out;
     inflateEnd(&z);
     return result;
+}
+
+bool ZipArchive::loadMember(const uint8_t* data, uint32_t length, uint32_t header, uint8_t* destination,
+                            uint32_t destinationLength) const {
+    if (uint64_t(header) + ZIP_LOCAL_HEADER_SIZE > length) return false;
+    const uint8_t* at = data + header;
+    const ZipMemberData member = memberData(data, length, header);
+    uint32_t written = 0;
+    bool ended = false;  // the member's whole data went into the block
+    switch (readU16(at + ZIP_METHOD)) {
+    case ZIP_DEFLATED: {
+        const int result = inflateMember(member.data, member.length, destination, destinationLength, &written);
+        ended = result == Z_STREAM_END;
+        // A data error, input that ends before the stream does, or no input.
+        if (!ended && !(result == Z_OK && written == destinationLength)) return false;
+        break;
+    }
+    case ZIP_STORED:
+        written = member.length < destinationLength ? member.length : destinationLength;
+        if (written != 0) std::memcpy(destination, member.data, written);
+        ended = written == readU32(at + ZIP_COMPRESSED_SIZE);
+        // Data cut off by the image's end before the block is full.
+        if (!ended && written != destinationLength) return false;
+        break;
+    default:
+        return false;
+    }
+    if (written == 0) return false;
+    // A member larger than its block leaves only its first bytes, which no
+    // header field describes; one that fitted must be what its header says.
+    const uint32_t size = readU32(at + ZIP_UNCOMPRESSED_SIZE);
+    if (!ended && size > destinationLength) return true;
+    return written == size && crc32(0, destination, written) == readU32(at + ZIP_CRC32);
 }

@@ -11,10 +11,17 @@ constexpr uint8_t ZIP_LOCAL_FILE_HEADER = 3;  // also every other kind
 constexpr uint32_t ZIP_NOT_FOUND = 0xFFFFFFFF;
 
 // Local file header offsets.
+constexpr uint32_t ZIP_METHOD = 8;
+constexpr uint32_t ZIP_CRC32 = 14;
 constexpr uint32_t ZIP_COMPRESSED_SIZE = 18;
+constexpr uint32_t ZIP_UNCOMPRESSED_SIZE = 22;
 constexpr uint32_t ZIP_NAME_LENGTH = 26;
 constexpr uint32_t ZIP_EXTRA_LENGTH = 28;
 constexpr uint32_t ZIP_LOCAL_HEADER_SIZE = 30;
+
+// Compression methods.
+constexpr uint32_t ZIP_STORED = 0;
+constexpr uint32_t ZIP_DEFLATED = 8;
 
 // Where a member's data lies in the image, cut at the image's end.
 struct ZipMemberData {
@@ -34,9 +41,16 @@ public:
     // but never past the image's end.
     ZipMemberData memberData(const uint8_t* data, uint32_t length, uint32_t header) const;
     // One raw-deflate inflate call from source straight into destination;
-    // returns inflate's result code.
+    // returns inflate's result code and, when asked, the bytes written.
     int inflateMember(const uint8_t* source, uint32_t sourceLength, uint8_t* destination,
-                      uint32_t destinationLength) const;
+                      uint32_t destinationLength, uint32_t* written = nullptr) const;
+    // Puts the member whose local header is at `header` into the block:
+    // stored data is copied, deflated data inflated, both cut at the block's
+    // size. True when the member is sound: it ended or filled the block, and
+    // one that fitted has its header's CRC-32 and size. The block keeps what
+    // was written either way.
+    bool loadMember(const uint8_t* data, uint32_t length, uint32_t header, uint8_t* destination,
+                    uint32_t destinationLength) const;
 };
 
 extern constinit ZipArchive zipArchive;

@@ -52,15 +52,31 @@ struct Member {
     Bytes data;
     std::string extra = "";
     int64_t storedSize = -1;
+    uint32_t method = 8;
+    uint32_t crc = 0;
+    uint32_t size = 0;
+    uint32_t flags = 0;
 };
+
+uint32_t crcOf(const Bytes& plain) { return uint32_t(crc32(0, plain.data(), uInt(plain.size()))); }
+
+// Members as Info-ZIP writes them: CRC-32 and sizes in the local header.
+Member deflatedMember(const std::string& name, const Bytes& plain) {
+    return {.name = name, .data = deflateRaw(plain), .crc = crcOf(plain), .size = uint32_t(plain.size())};
+}
+Member storedMember(const std::string& name, const Bytes& plain) {
+    return {.name = name, .data = plain, .method = 0, .crc = crcOf(plain), .size = uint32_t(plain.size())};
+}
 
 void appendMember(Bytes& image, const Member& m) {
     Bytes header(30, 0);
     header[0] = 'P', header[1] = 'K', header[2] = 3, header[3] = 4;
     putU16(header, 4, 20);
-    putU16(header, 8, 8);
+    putU16(header, 6, m.flags);
+    putU16(header, 8, m.method);
+    putU32(header, 14, m.crc);
     putU32(header, 18, m.storedSize < 0 ? uint32_t(m.data.size()) : uint32_t(m.storedSize));
-    putU32(header, 22, 0);
+    putU32(header, 22, m.size);
     putU16(header, 26, uint32_t(m.name.size()));
     putU16(header, 28, uint32_t(m.extra.size()));
     image.insert(image.end(), header.begin(), header.end());
@@ -280,6 +296,128 @@ TEST(ZipInflateTest, DataThatIsNoDeflateStreamIsReported) {
     EXPECT_EQ(destination, Bytes(16, 0x33));
     EXPECT_EQ(zipArchive.inflateMember(nullptr, 0, destination.data(), 16), Z_BUF_ERROR);
     EXPECT_EQ(destination, Bytes(16, 0x33));
+}
+
+// ---- loadMember ----
+
+constexpr uint32_t BLOCK = 4096;
+constexpr uint8_t FILL = 0xA5;
+
+// What the block holds after a load.
+enum class Expect {
+    EXACT,       // `block`, then FILL up to the block's end
+    PREFIX,      // some first bytes of the member's content, then FILL
+    NOT_CHECKED  // whatever damaged data decoded to
+};
+
+struct LoadCase {
+    const char* name;
+    Bytes image;  // the member's header at offset 0
+    bool sound;
+    Expect expect;
+    Bytes block = {};
+    Bytes plain = {};
+};
+
+Bytes cut(Bytes image, size_t length) {
+    image.resize(length);
+    return image;
+}
+
+Bytes withByteInverted(Bytes b, size_t at) {
+    b[at] ^= 0xFF;
+    return b;
+}
+
+Bytes first(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + long(n)); }
+
+std::vector<LoadCase> loadCases() {
+    const Bytes plain = pattern(3000, 1);
+    const Bytes large = pattern(10000, 2);
+    const Bytes exact = pattern(BLOCK, 3);
+    const Member deflated = deflatedMember("rom", plain);
+    const Member stored = storedMember("rom", plain);
+    const size_t dataAt = 30 + 3;
+
+    Member inverted = deflated;
+    inverted.data = withByteInverted(inverted.data, inverted.data.size() / 2);
+    Member storedInverted = stored;
+    storedInverted.data = withByteInverted(plain, 1234);
+    Member method99 = deflated;
+    method99.method = 99;
+    // Written to a stream: flag 8, CRC-32 and compressed size 0, the real
+    // values in a descriptor behind the data.
+    Member streamed = deflated;
+    streamed.flags = 8;
+    streamed.crc = 0;
+    streamed.storedSize = 0;
+    Member wrongCrc = deflated;
+    wrongCrc.crc ^= 1;
+    Member wrongSize = deflated;
+    wrongSize.size -= 1;
+    Member claimsToFit = deflatedMember("rom", large);
+    claimsToFit.size = 3000;
+    Member noStream = deflated;
+    noStream.data = Bytes(6, 0xFF);
+
+    Bytes streamedImage;
+    appendMember(streamedImage, streamed);
+    const uint8_t descriptor[] = {'P', 'K', 7, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    streamedImage.insert(streamedImage.end(), std::begin(descriptor), std::end(descriptor));
+
+    return {
+        {"deflated", archiveOf({deflated}), true, Expect::EXACT, plain},
+        {"stored", archiveOf({stored}), true, Expect::EXACT, plain},
+        {"deflated, larger than its block", archiveOf({deflatedMember("rom", large)}), true, Expect::EXACT,
+         first(large, BLOCK)},
+        {"stored, larger than its block", archiveOf({storedMember("rom", large)}), true, Expect::EXACT,
+         first(large, BLOCK)},
+        {"deflated, exactly its block", archiveOf({deflatedMember("rom", exact)}), true, Expect::EXACT, exact},
+        {"deflated, a byte inverted", archiveOf({inverted}), false, Expect::NOT_CHECKED},
+        {"stored, a byte inverted", archiveOf({storedInverted}), false, Expect::EXACT, storedInverted.data},
+        {"deflated, cut inside the data", cut(archiveOf({deflated}), dataAt + deflated.data.size() / 2), false,
+         Expect::PREFIX, {}, plain},
+        {"stored, cut inside the data", cut(archiveOf({stored}), dataAt + 1500), false, Expect::EXACT,
+         first(plain, 1500)},
+        {"method 99", archiveOf({method99}), false, Expect::EXACT},
+        {"sizes in a data descriptor", streamedImage, false, Expect::EXACT},
+        {"zero-byte member, stored", archiveOf({storedMember("rom", {})}), false, Expect::EXACT},
+        {"zero-byte member, deflated", archiveOf({deflatedMember("rom", {})}), false, Expect::EXACT},
+        {"wrong CRC-32", archiveOf({wrongCrc}), false, Expect::EXACT, plain},
+        {"wrong uncompressed size", archiveOf({wrongSize}), false, Expect::EXACT, plain},
+        {"fits by its header but fills the block", archiveOf({claimsToFit}), false, Expect::EXACT,
+         first(large, BLOCK)},
+        {"no deflate stream", archiveOf({noStream}), false, Expect::EXACT},
+        {"header cut off", cut(archiveOf({deflated}), 29), false, Expect::EXACT},
+    };
+}
+
+TEST(ZipLoadTest, AMemberIsSoundOnlyWhenItIsWhatItsHeaderSays) {
+    for (const LoadCase& c : loadCases()) {
+        SCOPED_TRACE(c.name);
+        // Exactly the image's bytes: the sanitizers catch a read past them.
+        Bytes image = c.image;
+        std::vector<uint8_t> block(BLOCK, FILL);
+        EXPECT_EQ(zipArchive.loadMember(image.data(), uint32_t(image.size()), 0, block.data(), BLOCK), c.sound);
+        switch (c.expect) {
+        case Expect::EXACT: {
+            Bytes expected = c.block;
+            expected.resize(BLOCK, FILL);
+            EXPECT_TRUE(block == expected);
+            break;
+        }
+        case Expect::PREFIX: {
+            size_t same = 0;
+            while (same < c.plain.size() && block[same] == c.plain[same]) same++;
+            EXPECT_GT(same, 0u);
+            EXPECT_LT(same, c.plain.size());
+            EXPECT_TRUE(Bytes(block.begin() + long(same), block.end()) == Bytes(BLOCK - same, FILL));
+            break;
+        }
+        case Expect::NOT_CHECKED:
+            break;
+        }
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/devices.h"
 #include "core/processor.h"
 #include "host/shell.h"
+#include "host/zip_archive.h"
 #include "support/console_capture.h"
 #include "support/machine_fixture.h"
 #include "win32/message_boxes.h"
@@ -172,6 +173,54 @@ TEST_F(RomLoaderTest, AMissingCgMemberLeavesTheBootImageButNoCopyAndNoReset) {
     expectOneBox("cg rom not found");
     EXPECT_TRUE(boot() == Bytes(bootMember.begin(), bootMember.begin() + BOOT_SIZE));
     EXPECT_TRUE(cg() == cgBefore);
+    expectNoCopyAndNoReset();
+}
+
+// Damaged copies of the fixture archive, as files of the test's own.
+class DamagedRomTest : public RomLoaderTest {
+protected:
+    void TearDown() override {
+        std::remove(damaged.c_str());
+        RomLoaderTest::TearDown();
+    }
+    // Where the named member's data lies in the fixture archive.
+    ZipMemberData member(const Bytes& image, const char* name) {
+        const uint32_t header = zipArchive.findMember(image.data(), uint32_t(image.size()), name);
+        EXPECT_NE(header, ZIP_NOT_FOUND) << name;
+        return zipArchive.memberData(image.data(), uint32_t(image.size()), header);
+    }
+    void write(const Bytes& image) {
+        damaged = temporaryPath("damaged") + ".zip";
+        std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), long(image.size()));
+        configure(damaged, "boot_rom", "cg_rom");
+    }
+    std::string damaged;
+};
+
+// The archive ends a quarter into the boot member's data: the block is not
+// filled, and the cg member is not looked for.
+TEST_F(DamagedRomTest, ABootMemberCutShortIsReportedWithNoCopyAndNoReset) {
+    Bytes image = readBytes(archive);
+    const ZipMemberData boot = member(image, "boot_rom");
+    image.resize(size_t(boot.data - image.data()) + boot.length / 4);
+    write(image);
+    loadRoms();
+    expectOneBox("boot rom is damaged");
+    // The block keeps what was inflated.
+    EXPECT_TRUE(Bytes(bootRom.data, bootRom.data + 0x1000) == Bytes(bootMember.begin(), bootMember.begin() + 0x1000));
+    EXPECT_TRUE(cg() == cgBefore);
+    expectNoCopyAndNoReset();
+}
+
+// One byte inverted in the middle of the cg member's data.
+TEST_F(DamagedRomTest, ADamagedCgMemberIsReportedWithNoCopyAndNoReset) {
+    Bytes image = readBytes(archive);
+    const ZipMemberData cgData = member(image, "cg_rom");
+    image[size_t(cgData.data - image.data()) + cgData.length / 2] ^= 0xFF;
+    write(image);
+    loadRoms();
+    expectOneBox("cg rom is damaged");
+    EXPECT_TRUE(boot() == Bytes(bootMember.begin(), bootMember.begin() + BOOT_SIZE));
     expectNoCopyAndNoReset();
 }
 
