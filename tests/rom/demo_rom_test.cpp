@@ -3,7 +3,6 @@
 // images, and the boot program, run by the interpreter over the machine's
 // memory map, draws its picture and keeps changing its block.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -143,7 +142,7 @@ TEST_P(DemoArchiveMember, IsDeflatedWithSizesInLocalHeaderAndInflatesToItsImage)
     ZipMemberData member = zipArchive.memberData(bytes, length, header);
     EXPECT_EQ(member.length, headerLong(archive, header + ZIP_COMPRESSED_SIZE));
     std::vector<uint8_t> inflated(c.blockSize, 0xA5);
-    EXPECT_EQ(zipArchive.inflateMember(member.data, member.length, inflated.data(), c.blockSize), Z_STREAM_END);
+    EXPECT_TRUE(zipArchive.loadMember(bytes, length, header, inflated.data(), c.blockSize)) << "damaged";
     EXPECT_TRUE(std::memcmp(inflated.data(), image.data(), c.blockSize) == 0) << prefix << " differs from " << c.imagePath;
 }
 
@@ -177,10 +176,8 @@ protected:
         uint32_t cg = zipArchive.findMember(bytes, length, systemValue(ini, "cg").c_str());
         ASSERT_NE(boot, ZIP_NOT_FOUND);
         ASSERT_NE(cg, ZIP_NOT_FOUND);
-        ZipMemberData bootData = zipArchive.memberData(bytes, length, boot);
-        ZipMemberData cgData = zipArchive.memberData(bytes, length, cg);
-        zipArchive.inflateMember(bootData.data, bootData.length, bootRom.data, 0x20000);
-        zipArchive.inflateMember(cgData.data, cgData.length, cgRom.data, 0xC0000);
+        ASSERT_TRUE(zipArchive.loadMember(bytes, length, boot, bootRom.data, 0x20000));
+        ASSERT_TRUE(zipArchive.loadMember(bytes, length, cg, cgRom.data, 0xC0000));
         std::memcpy(mainRam.data, bootRom.data + 0x10000, 0x10000);
         cpu.reset();
         mainLoop = symbolOrZero("main_loop");
