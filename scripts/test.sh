@@ -2,7 +2,7 @@
 # Installs what the builds need, then builds and tests everything:
 #   native          Debug with AddressSanitizer and UBSan, every unit test
 #   tsan            the thread tests under ThreadSanitizer
-#   fuzz            the monitor's fuzz target for a bounded number of inputs
+#   fuzz            the monitor's and the zip reader's fuzz targets, a bounded number of inputs each
 #   windows         MinGW-w64 cross build, every test program under Wine
 #   e2e             quelm.exe under Wine and Xvfb, driven as a user would
 #   native-release  optimised build of the benchmarks (built, not run)
