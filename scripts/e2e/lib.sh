@@ -386,6 +386,35 @@ e2e_wait_file() {
 # e2e_count_in <file> <text>: how many lines hold the text.
 e2e_count_in() { grep -cF -- "$2" "$1" 2>/dev/null || true; }
 
+# ---- message boxes ----
+
+# e2e_find_box [caption]: E2E_BOX, a visible window with the caption
+# (default "ERROR").
+e2e_find_box() {
+    E2E_BOX=$(xdotool search --onlyvisible --name "^${1:-ERROR}\$" 2>/dev/null | head -1)
+    [ -n "$E2E_BOX" ]
+}
+
+e2e_no_box() { ! e2e_find_box "$@"; }
+
+# e2e_box_text [caption]: the text of the open message box with the caption,
+# read by a console program of the Windows build.
+e2e_box_text() {
+    wine "$E2E_BUILD_DIR/tests/quelm_window_text.exe" "${1:-ERROR}" 2>/dev/null | tr -d '\r'
+}
+
+# e2e_close_box: a click on the text of the box E2E_BOX (not on its button)
+# gives it the keyboard, and Return closes it.
+e2e_close_box() {
+    e2e_geometry "$E2E_BOX" || return 1
+    xdotool mousemove $((GX + 12)) $((GY + 12))
+    sleep 0.2
+    xdotool click 1
+    sleep 0.3
+    xdotool key Return
+    e2e_wait_until 10 e2e_no_box
+}
+
 # ---- screenshots and pixels ----
 
 # e2e_screenshot <name>: the whole screen as $E2E_WORK/<name>.png, and its

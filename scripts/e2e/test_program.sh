@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program: window size, context menu, test pattern with rotation
 # and mirroring, the demo's picture through the memory view, the priorities
-# saved at "Exit"; then the test pattern once more on a 16-bit desktop.
+# saved at "Exit"; then the test pattern once more on a 16-bit desktop; and a
+# damaged demo archive, which is reported and not run.
 source "$(dirname "$0")/lib.sh"
 
 # Colour test pattern: the render's channel for a coordinate v, blended over
@@ -155,5 +156,51 @@ $(color_16 128 128 64 32 100 200 33 77)"
 e2e_menu "File" "Exit"
 if e2e_wait_exit 30; then
     e2e_expect_eq "exit code after Exit (16-bit desktop)" 0 "$E2E_EXIT_CODE"
+fi
+
+# A damaged demo archive: one byte in the middle of the boot member's
+# deflated data inverted. The box names it, the cg member is not looked for,
+# and nothing is copied to RAM: the processor starts from zero vectors.
+invert_member_byte() {
+    perl -e '
+        my ($in, $out, $prefix) = @ARGV;
+        open(my $f, "<", $in) or die "$in: $!"; binmode $f; local $/; my $d = <$f>; close $f;
+        for (my $at = 0; ($at = index($d, "PK\x03\x04", $at)) >= 0; $at += 4) {
+            next unless substr($d, $at + 30, length $prefix) eq $prefix;
+            my ($size, $name, $extra) = unpack("V v v", substr($d, $at + 18, 4) . substr($d, $at + 26, 4));
+            my $i = $at + 30 + $name + $extra + int($size / 2);
+            substr($d, $i, 1) = chr(ord(substr($d, $i, 1)) ^ 0xFF);
+            open(my $o, ">", $out) or die "$out: $!"; binmode $o; print $o $d; close $o or die;
+            exit 0;
+        }
+        die "no member $prefix\n";' "$@"
+}
+boot=$(tr -d '\r' <"$E2E_BUILD_DIR/quelm.ini" | sed -n 's/^boot=//p')
+mkdir -p "$E2E_WORK/damaged"
+invert_member_byte "$E2E_BUILD_DIR/$E2E_DEMO_ZIP" "$E2E_WORK/damaged/$E2E_DEMO_ZIP" "$boot" ||
+    e2e_fatal "cannot damage the demo archive"
+e2e_stage_app "$E2E_WORK/damaged/$E2E_DEMO_ZIP"
+e2e_start_quelm
+e2e_wait_until 60 e2e_find_box || e2e_fatal "no \"ERROR\" box for the damaged boot member"
+e2e_expect_eq "the damaged archive's box" "boot rom is damaged" "$(e2e_box_text)"
+# The console opens over the box.
+e2e_wait_until 20 e2e_find_console_window || e2e_fatal "the console window did not appear"
+xdotool windowmove "$E2E_CONSOLE_WINDOW" 0 600
+sleep 1
+e2e_close_box || e2e_fatal "Return did not close the box"
+e2e_wait_windows
+e2e_find_box && e2e_fail "a second \"ERROR\" box: $(e2e_box_text)"
+log=$E2E_APP/damaged.log
+e2e_monitor "wr damaged.log"
+e2e_wait_file 15 "$log" "M68K>" || e2e_fatal "\"wr damaged.log\" opened no log file"
+e2e_monitor "r"
+e2e_wait_file 15 "$log" "USP=" || e2e_fail "\"r\" showed no registers"
+e2e_monitor "we"
+e2e_expect_eq "pc and D0-D3 after the damaged archive" "D0 =00000000 D1 =00000000 D2 =00000000 D3 =00000000 PC =00000000" \
+    "$(grep -o 'D0 =.*PC =[0-9A-F]*' "$log" | head -1)"
+e2e_expect_eq "A7 after the damaged archive" "A7 =00000000" "$(grep -o 'A7 =[0-9A-F]*' "$log" | head -1)"
+e2e_menu "File" "Exit"
+if e2e_wait_exit 30; then
+    e2e_expect_eq "exit code after Exit (damaged archive)" 0 "$E2E_EXIT_CODE"
 fi
 e2e_end

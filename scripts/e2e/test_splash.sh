@@ -22,12 +22,9 @@ e2e_start_display 24
 e2e_stage_app "$E2E_WORK/cg_only.zip" "$E2E_WORK/quelm.ini"
 e2e_start_quelm
 
-find_box() {
-    E2E_BOX=$(xdotool search --onlyvisible --name '^ERROR$' 2>/dev/null | head -1)
-    [ -n "$E2E_BOX" ]
-}
-e2e_wait_until 60 find_box || e2e_fatal "no \"ERROR\" box for the missing boot ROM"
+e2e_wait_until 60 e2e_find_box || e2e_fatal "no \"ERROR\" box for the missing boot ROM"
 e2e_log "ERROR box $E2E_BOX"
+e2e_expect_eq "the box's text" "boot rom not found" "$(e2e_box_text)"
 # The console opens over the splash window: move it below the splash.
 e2e_wait_until 20 e2e_find_console_window || e2e_fatal "the console window did not appear"
 xdotool windowmove "$E2E_CONSOLE_WINDOW" 0 600
@@ -79,20 +76,13 @@ e2e_log "title pixels near the lower edge: $text_low text, $shadow_low shadow; i
 [ "$text_high" -eq 0 ] || e2e_fail "title text colour in the splash window's upper half"
 
 # Return closes the box; start-up goes on to the main window.
-# A click on the box's text (not on its button) gives it the keyboard.
-xdotool mousemove $((bx + 12)) $((by + 12))
-sleep 0.2
-xdotool click 1
-sleep 0.3
-xdotool key Return
-box_closed() { ! find_box; }
-e2e_wait_until 10 box_closed || e2e_fatal "Return did not close the box"
+e2e_close_box || e2e_fatal "Return did not close the box"
 e2e_wait_until 20 e2e_find_main_window || e2e_fatal "start-up did not go on after the box"
 e2e_find_console_window
 xdotool windowmove "$E2E_CONSOLE_WINDOW" 340 330
 e2e_wait_until 10 e2e_console_moved
 e2e_log "main window $E2E_MAIN_WINDOW"
-find_box && e2e_fail "an \"ERROR\" box is still shown"
+e2e_find_box && e2e_fail "an \"ERROR\" box is still shown"
 splash_gone() { [ -z "$(xdotool search --onlyvisible --class '^quelm.exe$' 2>/dev/null | while read -r w; do
     e2e_geometry "$w" && [ "$GW" == 478 ] && [ "$GH" == 402 ] && echo "$w"; done)" ]; }
 e2e_wait_until 10 splash_gone || e2e_fail "the splash window is still shown"
