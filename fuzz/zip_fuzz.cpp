@@ -1,7 +1,7 @@
 // Arbitrary archive images for the zip reader, searched and loaded as the ROM
 // loader does: for the two member names of the demo settings and for the
-// empty name, the member search and the checked load into blocks of the two
-// ROMs' sizes. Besides the sanitizers' own checks it verifies that a found
+// empty name, the member search and the checked load into the two ROM
+// blocks. Besides the sanitizers' own checks it verifies that a found
 // header, its name and the member's data lie inside the image.
 #include <cstddef>
 #include <cstdint>
@@ -9,15 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/devices.h"
 #include "host/zip_archive.h"
 
 namespace {
-
-constexpr uint32_t BOOT_ROM_SIZE = 0x20000;
-constexpr uint32_t CG_ROM_SIZE = 0xC0000;
-
-uint8_t* bootBlock;
-uint8_t* cgBlock;
 
 void check(bool condition, const char* what) {
     if (condition) return;
@@ -41,15 +36,6 @@ void searchAndLoad(const uint8_t* image, uint32_t length, const char* name, uint
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Heap blocks of exactly the ROMs' sizes: AddressSanitizer sees a write past them.
-    bootBlock = static_cast<uint8_t*>(std::malloc(BOOT_ROM_SIZE));
-    cgBlock = static_cast<uint8_t*>(std::malloc(CG_ROM_SIZE));
-    std::memset(bootBlock, 0, BOOT_ROM_SIZE);
-    std::memset(cgBlock, 0, CG_ROM_SIZE);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > UINT32_MAX) return 0;
     // The archive image: a heap block of exactly the input's size.
@@ -59,11 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(image, data, size);
     }
     const auto length = static_cast<uint32_t>(size);
-    searchAndLoad(image, length, QUELM_BOOT_MEMBER, bootBlock, BOOT_ROM_SIZE);
-    searchAndLoad(image, length, QUELM_CG_MEMBER, cgBlock, CG_ROM_SIZE);
+    // Straight into the machine's ROM blocks, whose storage is a heap block
+    // of exactly their size, as the loader does.
+    searchAndLoad(image, length, QUELM_BOOT_MEMBER, bootRom.data, bootRom.size);
+    searchAndLoad(image, length, QUELM_CG_MEMBER, cgRom.data, cgRom.size);
     // Empty names select the first member for both blocks.
-    searchAndLoad(image, length, "", bootBlock, BOOT_ROM_SIZE);
-    searchAndLoad(image, length, "", cgBlock, CG_ROM_SIZE);
+    searchAndLoad(image, length, "", bootRom.data, bootRom.size);
+    searchAndLoad(image, length, "", cgRom.data, cgRom.size);
     std::free(image);
     return 0;
 }

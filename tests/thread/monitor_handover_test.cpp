@@ -69,14 +69,13 @@ TEST(MonitorHandOverTest, CommandsAfterAStopSeeTheProcessorsLastWrites) {
     ASSERT_GT(d0, 1000) << text.substr(0, 400);
     EXPECT_TRUE(pc == LOOP || pc == LOOP + 2 || pc == LOOP + 6) << std::hex << pc;
     // The counter in memory is D0, or one less between the ADDQ and the MOVE.
-    char row[64];
-    std::snprintf(row, sizeof row, "\n00002000 %02X %02X %02X %02X 00 00 00 00 ", unsigned(uint32_t(d0) >> 24),
-                  unsigned(uint32_t(d0) >> 16 & 0xFF), unsigned(uint32_t(d0) >> 8 & 0xFF), unsigned(d0 & 0xFF));
-    char behind[64];
-    const uint32_t less = uint32_t(d0) - 1;
-    std::snprintf(behind, sizeof behind, "\n00002000 %02X %02X %02X %02X 00 00 00 00 ", less >> 24, less >> 16 & 0xFF,
-                  less >> 8 & 0xFF, less & 0xFF);
-    EXPECT_TRUE(text.find(row) != std::string::npos || (pc == LOOP + 2 && text.find(behind) != std::string::npos))
+    const auto dumpedCounter = [&](uint32_t value) {
+        char row[64];
+        std::snprintf(row, sizeof row, "\n00002000 %02X %02X %02X %02X 00 00 00 00 ", value >> 24, value >> 16 & 0xFF,
+                      value >> 8 & 0xFF, value & 0xFF);
+        return text.find(row) != std::string::npos;
+    };
+    EXPECT_TRUE(dumpedCounter(uint32_t(d0)) || (pc == LOOP + 2 && dumpedCounter(uint32_t(d0) - 1)))
         << text.substr(0, 800);
     EXPECT_NE(text.find("\n00002004 00 -> 5A\n"), std::string::npos);
     EXPECT_EQ(cpu.readByte(COUNTER + 4), 0x5A);
