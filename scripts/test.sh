@@ -43,17 +43,22 @@ configure_and_build() {
 }
 
 # Runs one preset's tests; prints failures and the summary, keeps the whole
-# output in build/<preset>/ctest.log.
+# output in build/<preset>/ctest.log and every test's own output in
+# build/<preset>/ctest.xml, from which the real-68000 cases are totalled.
 run_tests() {
-    local preset=$1 log=$root/build/$1/ctest.log
+    local preset=$1 log=$root/build/$1/ctest.log xml=$root/build/$1/ctest.xml
     note "test: $preset"
-    ctest --preset "$preset" -j "$jobs" --timeout 600 >"$log" 2>&1
+    rm -f "$xml"
+    ctest --preset "$preset" -j "$jobs" --timeout 600 --output-junit "$xml" >"$log" 2>&1
     local rc=$?
     # Everything but the lines of tests that started or passed.
     grep -Ev '^ *Start +[0-9]+:|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$' "$log"
-    local summary
+    local summary oracle
     summary=$(grep -E 'tests passed' "$log" | tail -1)
     summaries+=("$preset: ${summary:-no test summary (see $log)}")
+    oracle=$(grep -hoE ': [0-9]+ of [0-9]+ cases passed' "$xml" 2>/dev/null |
+        awk '{ p += $2; t += $4; n++ } END { if (n) printf "%d of %d cases in %d files passed", p, t, n }')
+    summaries+=("$preset real-68000 cases: ${oracle:-none ran}")
     return $rc
 }
 

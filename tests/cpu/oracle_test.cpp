@@ -1,9 +1,11 @@
 // Runs the real-68000 single-instruction cases: one test per file, every
 // case of the file must leave the registers and memory as the chip did.
-#include <algorithm>
+// The files are gzip-compressed (name.txt.gz); plain name.txt files are read too.
+#include <zlib.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,9 +45,29 @@ void parseMemory(std::istringstream& in, std::vector<std::pair<uint32_t, uint8_t
     }
 }
 
-std::vector<OracleCase> loadCases(const std::string& path) {
+// The whole text of a case file, through zlib (which reads uncompressed files
+// as they are). Empty with a reason in error when it cannot be read.
+std::string readCaseFile(const std::string& path, std::string& error) {
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file) {
+        error = "cannot open " + path;
+        return {};
+    }
+    std::string text;
+    char buffer[65536];
+    int n;
+    while ((n = gzread(file, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    int code = Z_OK;
+    if (n < 0) error = gzerror(file, &code);  // names the file itself
+    // A stream cut short reads as a short text; only the close reports it.
+    if (gzclose(file) != Z_OK && error.empty()) error = path + ": the compressed data ends early";
+    if (!error.empty()) text.clear();
+    return text;
+}
+
+std::vector<OracleCase> parseCases(const std::string& text) {
     std::vector<OracleCase> cases;
-    std::ifstream file(path);
+    std::istringstream file(text);
     std::string line;
     while (std::getline(file, line)) {
         std::istringstream in(line);
@@ -71,14 +93,30 @@ std::vector<OracleCase> loadCases(const std::string& path) {
     return cases;
 }
 
-std::vector<std::string> oracleFiles() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(QUELM_ORACLE_DIR, error)) {
-        if (entry.path().extension() == ".txt") names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+// Instruction family -> its case file in the oracle folder, sorted by family.
+// A compressed file wins over a plain one of the same family.
+const std::map<std::string, std::string>& oracleFiles() {
+    static const std::map<std::string, std::string> files = [] {
+        std::map<std::string, std::string> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(QUELM_ORACLE_DIR, error)) {
+            std::string name = entry.path().filename().string();
+            for (const std::string suffix : {".txt.gz", ".txt"}) {
+                if (name.size() <= suffix.size() || !name.ends_with(suffix)) continue;
+                std::string family = name.substr(0, name.size() - suffix.size());
+                if (suffix == ".txt.gz" || !found.count(family)) found[family] = entry.path().string();
+                break;
+            }
+        }
+        return found;
+    }();
+    return files;
+}
+
+std::vector<std::string> oracleFamilies() {
+    std::vector<std::string> families;
+    for (const auto& [family, path] : oracleFiles()) families.push_back(family);
+    return families;
 }
 
 std::string testNameOf(const std::string& file) {
@@ -156,8 +194,10 @@ protected:
 };
 
 TEST_P(OracleTest, EveryCasePasses) {
-    std::string path = std::string(QUELM_ORACLE_DIR) + "/" + GetParam() + ".txt";
-    std::vector<OracleCase> cases = loadCases(path);
+    const std::string& path = oracleFiles().at(GetParam());
+    std::string error;
+    std::vector<OracleCase> cases = parseCases(readCaseFile(path, error));
+    ASSERT_TRUE(error.empty()) << error;
     ASSERT_FALSE(cases.empty()) << "no cases in " << path;
 
     int passed = 0, reported = 0, relaxed = 0;
@@ -181,9 +221,11 @@ TEST_P(OracleTest, EveryCasePasses) {
     EXPECT_EQ(passed, int(cases.size())) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Oracle, OracleTest, ::testing::ValuesIn(oracleFiles()),
+INSTANTIATE_TEST_SUITE_P(Oracle, OracleTest, ::testing::ValuesIn(oracleFamilies()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return testNameOf(info.param); });
 
-TEST(OracleFiles, ArePresent) { EXPECT_FALSE(oracleFiles().empty()) << QUELM_ORACLE_DIR; }
+TEST(OracleFiles, ArePresent) {
+    EXPECT_FALSE(oracleFiles().empty()) << "no case files (name.txt.gz or name.txt) in " << QUELM_ORACLE_DIR;
+}
 
 }  // namespace
