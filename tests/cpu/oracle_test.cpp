@@ -100,13 +100,12 @@ const std::map<std::string, std::string>& oracleFiles() {
         std::map<std::string, std::string> found;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(QUELM_ORACLE_DIR, error)) {
-            std::string name = entry.path().filename().string();
-            for (const std::string suffix : {".txt.gz", ".txt"}) {
-                if (name.size() <= suffix.size() || !name.ends_with(suffix)) continue;
-                std::string family = name.substr(0, name.size() - suffix.size());
-                if (suffix == ".txt.gz" || !found.count(family)) found[family] = entry.path().string();
-                break;
-            }
+            std::string family = entry.path().filename().string();
+            bool compressed = family.ends_with(".gz");
+            if (compressed) family.resize(family.size() - 3);
+            if (family.size() <= 4 || !family.ends_with(".txt")) continue;
+            family.resize(family.size() - 4);
+            if (compressed || !found.count(family)) found[family] = entry.path().string();
         }
         return found;
     }();
