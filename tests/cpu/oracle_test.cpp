@@ -57,8 +57,7 @@ std::string readCaseFile(const std::string& path, std::string& error) {
     char buffer[65536];
     int n;
     while ((n = gzread(file, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
-    int code = Z_OK;
-    if (n < 0) error = gzerror(file, &code);  // names the file itself
+    if (n < 0) error = gzerror(file, nullptr);  // names the file itself
     // A stream cut short reads as a short text; only the close reports it.
     if (gzclose(file) != Z_OK && error.empty()) error = path + ": the compressed data ends early";
     if (!error.empty()) text.clear();
